@@ -1,0 +1,103 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <functional>
+#include <map>
+
+namespace app {
+namespace {
+
+template <class T>
+bool ParseNumber(const std::string& s, T& out) {
+    const char* end = s.data() + s.size();
+    auto [ptr, ec] = std::from_chars(s.data(), end, out);
+    return ec == std::errc() && ptr == end;
+}
+
+bool ParseSize(const std::string& s, int& w, int& h) {
+    size_t x = s.find('x');
+    return x != std::string::npos && ParseNumber(s.substr(0, x), w) &&
+           ParseNumber(s.substr(x + 1), h) && w > 0 && h > 0;
+}
+
+}  // namespace
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args) {
+    ParseResult r;
+    Options& o = r.options;
+    using Setter = std::function<bool(const std::string&)>;
+    const std::map<std::string, Setter> valued = {
+        {"--data-dir", [&](const std::string& v) { o.dataDir = v; return !v.empty(); }},
+        {"--assets", [&](const std::string& v) { o.assetsDir = v; return !v.empty(); }},
+        {"--script", [&](const std::string& v) { o.scriptFile = v; return !v.empty(); }},
+        {"--screenshot-dir", [&](const std::string& v) { o.screenshotDir = v; return !v.empty(); }},
+        {"--frames",
+         [&](const std::string& v) {
+             long n = 0;
+             if (!ParseNumber(v, n) || n < 0) return false;
+             o.frames = n;
+             return true;
+         }},
+        {"--seconds",
+         [&](const std::string& v) {
+             double s = 0;
+             if (!ParseNumber(v, s) || !(s >= 0)) return false;
+             o.seconds = s;
+             return true;
+         }},
+        {"--window", [&](const std::string& v) { return ParseSize(v, o.windowWidth, o.windowHeight); }},
+    };
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (auto it = valued.find(a); it != valued.end()) {
+            if (i + 1 >= args.size()) {
+                r.error = "missing value for " + a;
+                return r;
+            }
+            const std::string& v = args[++i];
+            if (!it->second(v)) {
+                r.error = "bad value for " + a + ": \"" + v + "\"";
+                return r;
+            }
+        } else {
+            r.error = "unknown argument: " + a;
+            return r;
+        }
+    }
+    return r;
+}
+
+std::string Usage(const std::string& program) {
+    return "usage: " + program +
+           " [options]\n"
+           "  --headless             draw offscreen, no window\n"
+           "  --data-dir DIR         where progress and settings live\n"
+           "                         (default: " + DefaultDataDir() + ")\n"
+           "  --assets DIR           game data folder\n"
+           "  --frames N             run N frames, then quit\n"
+           "  --seconds S            run S seconds of game time, then quit\n"
+           "  --script FILE          scripted input, one command a line:\n"
+           "                           tap X Y\n"
+           "                           drag X1 Y1 X2 Y2 ... [SECONDS]\n"
+           "                           wait SECONDS\n"
+           "                           key back\n"
+           "                           screenshot NAME\n"
+           "                         (coordinates in the 1080x1920 reference space)\n"
+           "  --screenshot-dir DIR   where screenshots are written\n"
+           "  --window WxH           window size (default 540x960)\n"
+           "  --help                 this text\n";
+}
+
+std::string DefaultDataDir() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && *xdg) return std::string(xdg) + "/wordconnect";
+    const char* home = std::getenv("HOME");
+    return std::string(home && *home ? home : ".") + "/.local/share/wordconnect";
+}
+
+}  // namespace app

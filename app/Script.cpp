@@ -1,0 +1,158 @@
+#include "app/Script.h"
+
+#include <charconv>
+#include <sstream>
+
+#include "engine/Input.h"
+
+namespace app {
+namespace {
+
+using engine::PointerPhase;
+using engine::Vec2;
+
+constexpr double kDefaultDragSeconds = 0.3;
+
+bool ToNumber(const std::string& s, double& out) {
+    const char* end = s.data() + s.size();
+    auto [ptr, ec] = std::from_chars(s.data(), end, out);
+    return ec == std::errc() && ptr == end && out == out;  // rejects NaN
+}
+
+bool PlainFileName(const std::string& name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    for (char c : name)
+        if (c == '/' || c == '\\' || c == '\0') return false;
+    return true;
+}
+
+// Position along the polyline at fraction t of its length.
+Vec2 AlongPath(const std::vector<Vec2>& pts, double t) {
+    double total = 0;
+    for (size_t i = 1; i < pts.size(); ++i) total += engine::Distance(pts[i - 1], pts[i]);
+    if (total <= 0) return pts.back();
+    double want = t * total;
+    for (size_t i = 1; i < pts.size(); ++i) {
+        double seg = engine::Distance(pts[i - 1], pts[i]);
+        if (want <= seg) return engine::Lerp(pts[i - 1], pts[i], seg > 0 ? float(want / seg) : 1.f);
+        want -= seg;
+    }
+    return pts.back();
+}
+
+}  // namespace
+
+ScriptParse ParseScript(const std::string& text) {
+    ScriptParse out;
+    std::istringstream in(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::istringstream words(line);
+        std::vector<std::string> w;
+        for (std::string s; words >> s;) w.push_back(s);
+        if (w.empty() || w[0][0] == '#') continue;
+        auto fail = [&](const std::string& why) {
+            out.error = "line " + std::to_string(number) + ": " + line + ": " + why;
+            out.commands.clear();
+            return out;
+        };
+        ScriptCommand c;
+        c.line = number;
+        std::vector<double> nums;
+        bool numeric = true;
+        for (size_t i = 1; i < w.size(); ++i) {
+            double v = 0;
+            if (!ToNumber(w[i], v)) numeric = false;
+            nums.push_back(v);
+        }
+        const std::string& cmd = w[0];
+        if (cmd == "tap") {
+            if (!numeric || nums.size() != 2) return fail("expected: tap X Y");
+            c.kind = ScriptCommand::Kind::Tap;
+            c.points = {{float(nums[0]), float(nums[1])}};
+        } else if (cmd == "drag") {
+            if (!numeric || nums.size() < 4) return fail("expected: drag X1 Y1 X2 Y2 ... [SECONDS]");
+            c.kind = ScriptCommand::Kind::Drag;
+            c.seconds = kDefaultDragSeconds;
+            if (nums.size() % 2 == 1) {
+                c.seconds = nums.back();
+                nums.pop_back();
+                if (c.seconds < 0) return fail("the duration must not be negative");
+            }
+            for (size_t i = 0; i < nums.size(); i += 2) c.points.push_back({float(nums[i]), float(nums[i + 1])});
+        } else if (cmd == "wait") {
+            if (!numeric || nums.size() != 1 || nums[0] < 0) return fail("expected: wait SECONDS");
+            c.kind = ScriptCommand::Kind::Wait;
+            c.seconds = nums[0];
+        } else if (cmd == "key") {
+            if (w.size() != 2 || w[1] != "back") return fail("expected: key back");
+            c.kind = ScriptCommand::Kind::Back;
+        } else if (cmd == "screenshot") {
+            if (w.size() != 2 || !PlainFileName(w[1]))
+                return fail("expected: screenshot NAME (a plain file name)");
+            c.kind = ScriptCommand::Kind::Screenshot;
+            c.name = w[1];
+            if (c.name.size() < 4 || c.name.substr(c.name.size() - 4) != ".png") c.name += ".png";
+        } else {
+            return fail("unknown command \"" + cmd + "\"");
+        }
+        out.commands.push_back(std::move(c));
+    }
+    return out;
+}
+
+void ScriptPlayer::BeforeFrame(engine::Input& input, double dt) {
+    while (index_ < commands_.size()) {
+        const ScriptCommand& c = commands_[index_];
+        switch (c.kind) {
+            case ScriptCommand::Kind::Screenshot:
+                if (screenshot_) screenshot_(c.name);
+                ++index_;
+                continue;
+            case ScriptCommand::Kind::Wait:
+                if (waitLeft_ <= 0) waitLeft_ = c.seconds;
+                waitLeft_ -= dt;
+                if (waitLeft_ <= 1e-9) {
+                    waitLeft_ = 0;
+                    ++index_;
+                }
+                return;
+            case ScriptCommand::Kind::Tap:
+                if (!tapUpPending_) {
+                    input.QueuePointer(PointerPhase::Down, c.points[0]);
+                    tapUpPending_ = true;
+                } else {
+                    input.QueuePointer(PointerPhase::Up, c.points[0]);
+                    tapUpPending_ = false;
+                    ++index_;
+                }
+                return;
+            case ScriptCommand::Kind::Back:
+                input.QueueBack();
+                ++index_;
+                return;
+            case ScriptCommand::Kind::Drag:
+                if (!inDrag_) {
+                    input.QueuePointer(PointerPhase::Down, c.points[0]);
+                    inDrag_ = true;
+                    dragElapsed_ = 0;
+                    return;
+                }
+                dragElapsed_ += dt;
+                if (dragElapsed_ + 1e-9 >= c.seconds) {
+                    input.QueuePointer(PointerPhase::Move, c.points.back());
+                    input.QueuePointer(PointerPhase::Up, c.points.back());
+                    inDrag_ = false;
+                    ++index_;
+                } else {
+                    input.QueuePointer(PointerPhase::Move, AlongPath(c.points, dragElapsed_ / c.seconds));
+                }
+                return;
+        }
+    }
+}
+
+}  // namespace app

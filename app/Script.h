@@ -1,0 +1,68 @@
+#pragma once
+// Scripted input for headless runs and demos. A script is parsed completely
+// before anything runs; a bad line is reported with its number and text.
+// Commands (coordinates in the 1080x1920 reference space of the scene: x to
+// the right, y up from the bottom edge):
+//   tap X Y
+//   drag X1 Y1 X2 Y2 ... [SECONDS]   (default 0.3 s)
+//   wait SECONDS
+//   key back
+//   screenshot NAME                  (a plain file name; ".png" is added)
+// Blank lines and lines starting with '#' are ignored.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/Math.h"
+
+namespace engine {
+class Input;
+}
+
+namespace app {
+
+struct ScriptCommand {
+    enum class Kind { Tap, Drag, Wait, Back, Screenshot };
+    Kind kind;
+    std::vector<engine::Vec2> points;
+    double seconds = 0;
+    std::string name;
+    int line = 0;
+};
+
+struct ScriptParse {
+    std::vector<ScriptCommand> commands;
+    std::string error;  // "line N: TEXT: why"
+};
+
+ScriptParse ParseScript(const std::string& text);
+
+// Plays commands into the engine's input, one frame at a time.
+class ScriptPlayer {
+public:
+    using ScreenshotFn = std::function<void(const std::string& name)>;
+
+    ScriptPlayer(std::vector<ScriptCommand> commands, ScreenshotFn screenshot)
+        : commands_(std::move(commands)), screenshot_(std::move(screenshot)) {}
+
+    // Called before each frame with the frame's length; queues this frame's
+    // input. Every command but a screenshot takes at least one frame; a
+    // screenshot is taken at once (through the callback) and shows the state
+    // the script has reached.
+    void BeforeFrame(engine::Input& input, double dt);
+    bool finished() const { return index_ >= commands_.size() && !inDrag_; }
+
+private:
+    std::vector<ScriptCommand> commands_;
+    ScreenshotFn screenshot_;
+    size_t index_ = 0;
+    double waitLeft_ = 0;
+    bool tapUpPending_ = false;
+    engine::Vec2 tapPoint_;
+    // Drag in progress.
+    bool inDrag_ = false;
+    double dragElapsed_ = 0;
+};
+
+}  // namespace app

@@ -1,0 +1,48 @@
+# Shared helpers for the project's own targets.
+
+# The repository root, also when this file is included from elsewhere.
+get_filename_component(WC_ROOT "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
+
+# Warnings on and fatal for our own code only.
+function(wc_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow
+    -Wnon-virtual-dtor -Wold-style-cast -Woverloaded-virtual -Werror)
+endfunction()
+
+# wc_library(name SOURCES ... DEPS ...): a static library of ours whose
+# include root is the repository root ("engine/Node.h").
+function(wc_library name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${A_SOURCES})
+  target_include_directories(${name} PUBLIC ${WC_ROOT})
+  target_link_libraries(${name} PUBLIC ${A_DEPS})
+  wc_warnings(${name})
+endfunction()
+
+# wc_test(name SOURCES ... DEPS ...): a GoogleTest executable registered
+# with CTest case by case.
+include(GoogleTest)
+function(wc_test name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gtest_main)
+  target_include_directories(${name} PRIVATE ${WC_ROOT})
+  wc_warnings(${name})
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "WC_SOURCE_DIR=${WC_ROOT};WC_BINARY_DIR=${CMAKE_BINARY_DIR}")
+endfunction()
+
+# wc_bench(name SOURCES ... DEPS ...): a Google Benchmark executable, built
+# only by the "benchmarks" target.
+if(NOT TARGET benchmarks)
+  add_custom_target(benchmarks)
+endif()
+function(wc_bench name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  find_package(benchmark REQUIRED)
+  add_executable(${name} EXCLUDE_FROM_ALL ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE ${A_DEPS} benchmark::benchmark)
+  target_include_directories(${name} PRIVATE ${WC_ROOT})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+  add_dependencies(benchmarks ${name})
+endfunction()

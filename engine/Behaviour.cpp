@@ -1,0 +1,21 @@
+#include "engine/Behaviour.h"
+
+#include "engine/Engine.h"
+#include "engine/Node.h"
+
+namespace engine {
+
+void Behaviour::SetEnabled(bool on) {
+    if (enabled_ == on) return;
+    enabled_ = on;
+    Node* n = node();
+    if (!n || destroyed_ || !n->activeInHierarchy()) return;
+    if (on) n->engine().EnableBehaviour(this);
+    else n->engine().DisableBehaviour(this);
+}
+
+bool Behaviour::isActiveAndEnabled() const {
+    return enabled_ && !destroyed_ && node() && node()->activeInHierarchy();
+}
+
+}  // namespace engine

@@ -1,0 +1,294 @@
+#include "engine/Engine.h"
+
+#include <algorithm>
+
+#include "engine/EventSystem.h"
+#include "engine/Log.h"
+#include "engine/SceneRenderer.h"
+
+namespace engine {
+
+Engine::Engine(Vec2 screenSize)
+    : events_(std::make_unique<EventSystem>(*this)),
+      settings_(std::make_unique<SettingsStore>()),
+      screenSize_(screenSize) {
+    sceneRoot_ = MakeRoot("Scene");
+    persistentRoot_ = MakeRoot("Persistent");
+}
+
+Engine::~Engine() {
+    // Deliver OnDisable / OnDestroy to everything still alive.
+    for (Node* root : {persistentRoot_.get(), sceneRoot_.get()}) {
+        while (!root->children_.empty()) DestroyNow(root->children_.back().get());
+    }
+}
+
+std::unique_ptr<Node> Engine::MakeRoot(const std::string& name) {
+    auto root = std::unique_ptr<Node>(new Node(this, name));
+    root->activeInHierarchy_ = true;
+    root->hasRect_ = true;
+    root->anchorMin_ = root->anchorMax_ = root->pivot_ = {0, 0};
+    root->sizeDelta_ = screenSize_;
+    return root;
+}
+
+void Engine::SetScreenSize(Vec2 size) {
+    screenSize_ = size;
+    sceneRoot_->sizeDelta_ = size;
+    persistentRoot_->sizeDelta_ = size;
+}
+
+Node* Engine::CreateNode(const std::string& name, Node* parent) {
+    return (parent ? parent : sceneRoot_.get())->AddChild(name);
+}
+
+// Frame ----------------------------------------------------------------------
+
+void Engine::Tick(double realDt) {
+    if (realDt < 0) realDt = 0;
+    inFrame_ = true;
+    time_.unscaledDeltaTime = realDt;
+    time_.deltaTime = realDt * time_.timeScale;
+    time_.unscaledTime += realDt;
+    time_.time += time_.deltaTime;
+    ++time_.frameCount;
+
+    scheduler_.BeginFrame();
+    input_.BeginFrame();
+    events_->Process(input_);
+    RunUpdates();
+    scheduler_.Advance(time_.deltaTime, time_.unscaledDeltaTime);
+    FlushDestroyed();
+    if (pendingScene_ >= 0) {
+        int idx = pendingScene_;
+        pendingScene_ = -1;
+        DoLoadScene(idx);
+        FlushDestroyed();
+    }
+    inFrame_ = false;
+    settings_->Tick(time_.unscaledTime);
+}
+
+void Engine::RunUpdates() {
+    size_t count = behaviours_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b && !b->started_ && b->isActiveAndEnabled()) {
+            b->started_ = true;
+            b->Start();
+        }
+    }
+    for (size_t i = 0; i < count; ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b && b->started_ && b->isActiveAndEnabled()) b->Update();
+    }
+}
+
+void Engine::RegisterBehaviour(Behaviour* b) {
+    b->creationIndex_ = nextCreation_++;
+    b->slot_ = behaviours_.size();
+    behaviours_.push_back(b);
+}
+
+// Activity -------------------------------------------------------------------
+
+void Engine::EnableBehaviour(Behaviour* b) {
+    if (b->enabledCalled_) return;
+    b->enabledCalled_ = true;
+    b->OnEnable();
+}
+
+void Engine::DisableBehaviour(Behaviour* b) {
+    if (!b->enabledCalled_) return;
+    b->enabledCalled_ = false;
+    b->OnDisable();
+}
+
+void Engine::Activate(Node* n) {
+    std::vector<Behaviour*> list;
+    n->CollectBehaviours(list);
+    for (Behaviour* b : list) {
+        if (b->destroyed_ || !b->node()->activeInHierarchy()) continue;
+        if (!b->awoken_) {
+            b->awoken_ = true;
+            b->Awake();
+        }
+        if (b->enabled_ && b->node()->activeInHierarchy()) EnableBehaviour(b);
+    }
+}
+
+void Engine::Deactivate(Node* n) {
+    std::vector<Behaviour*> list;
+    n->CollectBehaviours(list);
+    for (Behaviour* b : list) {
+        if (b->node()->activeInHierarchy()) continue;
+        DisableBehaviour(b);
+        scheduler_.CancelAll(b);
+    }
+}
+
+// Destruction ----------------------------------------------------------------
+
+void Engine::Destroy(Node* node) {
+    if (!node || node == sceneRoot_.get() || node == persistentRoot_.get()) return;
+    if (node->destroyRequested_) return;
+    node->destroyRequested_ = true;
+    destroyNodes_.push_back(node);
+}
+
+void Engine::Destroy(Component* component) {
+    if (!component) return;
+    if (auto* b = dynamic_cast<Behaviour*>(component)) {
+        if (b->destroyed_) return;
+        b->destroyed_ = true;  // stops updates from now on
+    }
+    destroyComponents_.push_back(component);
+}
+
+void Engine::FlushDestroyed() {
+    // Destroying may run OnDestroy hooks that request more destruction.
+    while (!destroyNodes_.empty() || !destroyComponents_.empty()) {
+        auto comps = std::move(destroyComponents_);
+        destroyComponents_.clear();
+        std::vector<std::pair<Component*, std::weak_ptr<void>>> alive;
+        for (Component* c : comps) alive.emplace_back(c, c->LifeToken());
+        for (auto& [c, token] : alive)
+            if (!token.expired()) DestroyComponentNow(c);
+
+        auto nodes = std::move(destroyNodes_);
+        destroyNodes_.clear();
+        std::vector<std::pair<Node*, std::weak_ptr<void>>> nalive;
+        for (Node* n : nodes) nalive.emplace_back(n, n->LifeToken());
+        for (auto& [n, token] : nalive)
+            if (!token.expired()) DestroyNow(n);
+    }
+    std::erase(behaviours_, nullptr);
+    for (size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->slot_ = i;
+}
+
+void Engine::DestroyNow(Node* node) {
+    std::vector<Behaviour*> list;
+    node->CollectBehaviours(list);
+    for (Behaviour* b : list) DisableBehaviour(b);
+    for (Behaviour* b : list) {
+        b->destroyed_ = true;
+        if (b->awoken_) b->OnDestroy();
+        scheduler_.CancelAll(b);
+        if (b->slot_ < behaviours_.size() && behaviours_[b->slot_] == b) behaviours_[b->slot_] = nullptr;
+    }
+    Node* parent = node->parent_;
+    if (!parent) return;
+    auto& sib = parent->children_;
+    auto it = std::find_if(sib.begin(), sib.end(), [node](auto& c) { return c.get() == node; });
+    if (it != sib.end()) sib.erase(it);
+}
+
+void Engine::DestroyComponentNow(Component* c) {
+    Node* n = c->node();
+    if (auto* b = dynamic_cast<Behaviour*>(c)) {
+        DisableBehaviour(b);
+        if (b->awoken_) b->OnDestroy();
+        scheduler_.CancelAll(b);
+        if (b->slot_ < behaviours_.size() && behaviours_[b->slot_] == b) behaviours_[b->slot_] = nullptr;
+    }
+    auto& comps = n->components_;
+    auto it = std::find_if(comps.begin(), comps.end(), [c](auto& p) { return p.get() == c; });
+    if (it != comps.end()) comps.erase(it);
+}
+
+void Engine::DontDestroyOnLoad(Node* node) {
+    if (!node) return;
+    // Only whole top-level objects can survive; a child takes its top-level
+    // ancestor along.
+    Node* top = node;
+    while (top->parent_ && top->parent_ != sceneRoot_.get() && top->parent_ != persistentRoot_.get())
+        top = top->parent_;
+    top->persistent_ = true;
+    if (top->parent_ == sceneRoot_.get()) top->SetParent(persistentRoot_.get());
+}
+
+// Scenes ---------------------------------------------------------------------
+
+int Engine::RegisterScene(const std::string& name, SceneBuilder builder) {
+    scenes_.push_back({name, std::move(builder)});
+    return static_cast<int>(scenes_.size()) - 1;
+}
+
+int Engine::SceneIndex(const std::string& name) const {
+    for (size_t i = 0; i < scenes_.size(); ++i)
+        if (scenes_[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+
+std::string Engine::activeSceneName() const {
+    return activeScene_ >= 0 ? scenes_[static_cast<size_t>(activeScene_)].name : std::string();
+}
+
+void Engine::LoadScene(int index) {
+    if (index < 0 || index >= static_cast<int>(scenes_.size())) {
+        Log::Error("scene index " + std::to_string(index) + " is not registered");
+        return;
+    }
+    pendingScene_ = index;
+    if (!inFrame_) {
+        pendingScene_ = -1;
+        DoLoadScene(index);
+        FlushDestroyed();
+    }
+}
+
+void Engine::LoadScene(const std::string& name) {
+    int idx = SceneIndex(name);
+    if (idx < 0) {
+        Log::Error("scene \"" + name + "\" is not registered");
+        return;
+    }
+    LoadScene(idx);
+}
+
+void Engine::DoLoadScene(int index) {
+    Node* root = sceneRoot_.get();
+    while (!root->children_.empty()) DestroyNow(root->children_.back().get());
+    std::erase(behaviours_, nullptr);
+    for (size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->slot_ = i;
+    activeScene_ = index;
+    scenes_[static_cast<size_t>(index)].build(*this, root);
+}
+
+// App lifecycle --------------------------------------------------------------
+
+void Engine::Pause(bool paused) {
+    if (paused_ == paused) return;
+    paused_ = paused;
+    std::vector<Behaviour*> list(behaviours_.begin(), behaviours_.end());
+    for (Behaviour* b : list)
+        if (b && b->isActiveAndEnabled()) b->OnApplicationPause(paused);
+    if (paused) settings_->Save();
+}
+
+void Engine::Quit() {
+    if (quitDelivered_) return;
+    quitDelivered_ = true;
+    std::vector<Behaviour*> list(behaviours_.begin(), behaviours_.end());
+    for (Behaviour* b : list)
+        if (b && b->isActiveAndEnabled()) b->OnApplicationQuit();
+    settings_->Save();
+}
+
+// Rendering ------------------------------------------------------------------
+
+void Engine::Render(Renderer& renderer, Color clear) {
+    SceneRenderer::Draw(*this, renderer, clear);
+}
+
+void Engine::ForEachNode(const std::function<void(Node&)>& fn, bool includeInactive) const {
+    std::function<void(Node&)> walk = [&](Node& n) {
+        if (!includeInactive && !n.activeInHierarchy()) return;
+        fn(n);
+        for (size_t i = 0; i < n.children_.size(); ++i) walk(*n.children_[i]);
+    };
+    walk(*sceneRoot_);
+    walk(*persistentRoot_);
+}
+
+}  // namespace engine

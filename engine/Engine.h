@@ -1,0 +1,136 @@
+#pragma once
+// The engine: owns the scene tree, the frame loop, the scheduler, input and
+// the settings store. One frame, Tick(dt):
+//   1. deliver queued input and dispatch pointer events to UI handlers;
+//   2. Start (first time) and Update of every active behaviour, in creation
+//      order;
+//   3. advance the scheduler on game time and real time;
+//   4. carry out destruction requests, then a requested scene load;
+//   5. autosave the settings store when it is due.
+// Drawing is separate (Render) so a headless run can skip it.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Input.h"
+#include "engine/Node.h"
+#include "engine/Scheduler.h"
+#include "engine/SettingsStore.h"
+#include "engine/Time.h"
+
+namespace engine {
+
+class Renderer;
+class EventSystem;
+
+class Engine {
+public:
+    static constexpr Vec2 kReferenceSize{1080, 1920};
+    using SceneBuilder = std::function<void(Engine&, Node* root)>;
+
+    explicit Engine(Vec2 screenSize = kReferenceSize);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // Frame loop --------------------------------------------------------------
+    void Tick(double realDt);
+    const Time& time() const { return time_; }
+    void SetTimeScale(float s) { time_.timeScale = s < 0 ? 0 : s; }
+    Input& input() { return input_; }
+    Scheduler& scheduler() { return scheduler_; }
+    EventSystem& events() { return *events_; }
+
+    // Tree -------------------------------------------------------------------
+    // The root of the current scene: a rectangle covering the whole screen.
+    Node* root() const { return sceneRoot_.get(); }
+    // Objects that survive scene loads live under this root (drawn after the
+    // scene).
+    Node* persistentRoot() const { return persistentRoot_.get(); }
+    Node* CreateNode(const std::string& name, Node* parent = nullptr);
+    // Destroys at the end of the current frame (or of the next one when
+    // called between frames); hooks run then.
+    void Destroy(Node* node);
+    void Destroy(Component* component);
+    void DontDestroyOnLoad(Node* node);
+    // Screen size in reference units (the root rectangles follow it).
+    Vec2 screenSize() const { return screenSize_; }
+    void SetScreenSize(Vec2 size);
+
+    // Scenes -----------------------------------------------------------------
+    int RegisterScene(const std::string& name, SceneBuilder builder);
+    // Requests a load at the end of this frame. Unknown scenes are logged.
+    void LoadScene(int index);
+    void LoadScene(const std::string& name);
+    int activeSceneIndex() const { return activeScene_; }
+    std::string activeSceneName() const;
+    int SceneIndex(const std::string& name) const;
+
+    // App lifecycle ----------------------------------------------------------
+    void Pause(bool paused);
+    bool paused() const { return paused_; }
+    // Delivers OnApplicationQuit and saves the settings store.
+    void Quit();
+    void RequestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+
+    // Settings store (an unbacked in-memory store until one is attached).
+    SettingsStore& settings() { return *settings_; }
+    void SetSettings(std::unique_ptr<SettingsStore> store) { settings_ = std::move(store); }
+
+    // Rendering --------------------------------------------------------------
+    void Render(Renderer& renderer, Color clear = {0, 0, 0, 1});
+    // Used by texts to measure themselves; set by whoever owns the renderer.
+    Renderer* textMeasurer() const { return measurer_; }
+    void SetTextMeasurer(Renderer* r) { measurer_ = r; }
+
+    // Walks every node under both roots, depth first in drawing order.
+    void ForEachNode(const std::function<void(Node&)>& fn, bool includeInactive = false) const;
+
+private:
+    friend class Node;
+    friend class Behaviour;
+
+    std::unique_ptr<Node> MakeRoot(const std::string& name);
+    void RegisterBehaviour(Behaviour* b);
+    void RunUpdates();
+    void FlushDestroyed();
+    void DestroyNow(Node* node);
+    void DestroyComponentNow(Component* c);
+    void DoLoadScene(int index);
+    void Activate(Node* n);    // awake + enable behaviours that became active
+    void Deactivate(Node* n);  // disable behaviours that stopped being active
+    void EnableBehaviour(Behaviour* b);
+    void DisableBehaviour(Behaviour* b);
+
+    Time time_;
+    Input input_;
+    Scheduler scheduler_;
+    std::unique_ptr<EventSystem> events_;
+    std::unique_ptr<SettingsStore> settings_;
+    Renderer* measurer_ = nullptr;
+    Vec2 screenSize_;
+
+    std::unique_ptr<Node> sceneRoot_;
+    std::unique_ptr<Node> persistentRoot_;
+    std::vector<Behaviour*> behaviours_;  // creation order; null when gone
+    uint64_t nextCreation_ = 1;
+    std::vector<Node*> destroyNodes_;
+    std::vector<Component*> destroyComponents_;
+    bool inFrame_ = false;
+
+    struct Scene {
+        std::string name;
+        SceneBuilder build;
+    };
+    std::vector<Scene> scenes_;
+    int activeScene_ = -1;
+    int pendingScene_ = -1;
+    bool paused_ = false;
+    bool quitRequested_ = false;
+    bool quitDelivered_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,81 @@
+#include "engine/EventSystem.h"
+
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/Graphic.h"
+#include "engine/SceneRenderer.h"
+
+namespace engine {
+namespace {
+
+PointerHandler* FindHandler(Node* n, Node** where) {
+    for (; n; n = n->parent()) {
+        for (auto& c : n->components()) {
+            auto* h = dynamic_cast<PointerHandler*>(c.get());
+            auto* b = dynamic_cast<Behaviour*>(c.get());
+            if (h && (!b || b->isActiveAndEnabled())) {
+                if (where) *where = n;
+                return h;
+            }
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+Node* EventSystem::Raycast(Vec2 position) const {
+    std::vector<DrawItem> items;
+    SceneRenderer::Collect(engine_, items);
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+        if (!it->graphic->raycastTarget || it->blocked || !it->interactable) continue;
+        Node* n = it->graphic->node();
+        Vec2 local = it->world.Inverse().Apply(position);
+        if (n->Rect().Contains(local)) return n;
+    }
+    return nullptr;
+}
+
+PointerHandler* EventSystem::HandlerAt(Vec2 position, Node** handlerNode) const {
+    Node* hit = Raycast(position);
+    return hit ? FindHandler(hit, handlerNode) : nullptr;
+}
+
+void EventSystem::Process(const Input& input) {
+    for (const PointerEvent& e : input.Events()) {
+        bool alive = pressed_ && !pressedAlive_.expired();
+        data_.delta = e.position - data_.position;
+        data_.position = e.position;
+        switch (e.phase) {
+            case PointerPhase::Down: {
+                data_.pressPosition = e.position;
+                data_.delta = {};
+                pressed_ = nullptr;
+                if (!enabled) break;
+                Node* where = nullptr;
+                if (PointerHandler* h = HandlerAt(e.position, &where)) {
+                    pressed_ = h;
+                    auto* comp = dynamic_cast<Component*>(h);
+                    pressedAlive_ = comp ? comp->LifeToken() : where->LifeToken();
+                    h->OnPointerDown(data_);
+                }
+                break;
+            }
+            case PointerPhase::Move:
+                if (alive) pressed_->OnDrag(data_);
+                break;
+            case PointerPhase::Up:
+                if (alive) {
+                    PointerHandler* h = pressed_;
+                    pressed_ = nullptr;
+                    h->OnPointerUp(data_);
+                    if (!pressedAlive_.expired() && HandlerAt(e.position) == h) h->OnPointerClick(data_);
+                }
+                pressed_ = nullptr;
+                break;
+        }
+    }
+}
+
+}  // namespace engine

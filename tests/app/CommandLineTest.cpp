@@ -1,0 +1,101 @@
+// Command-line and script parsing, and the script player's frame timing.
+#include <gtest/gtest.h>
+
+#include "app/CommandLine.h"
+#include "app/Script.h"
+#include "engine/Input.h"
+
+using namespace app;
+
+namespace {
+
+TEST(CommandLineTest, ParsesEveryOption) {
+    auto r = ParseCommandLine({"--headless", "--data-dir", "/d", "--assets", "/a", "--frames", "5",
+                               "--seconds", "2.5", "--script", "s.txt", "--screenshot-dir", "/shots",
+                               "--window", "300x400"});
+    ASSERT_EQ(r.error, "");
+    const Options& o = r.options;
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.dataDir, "/d");
+    EXPECT_EQ(o.assetsDir, "/a");
+    EXPECT_EQ(o.frames, 5);
+    EXPECT_EQ(o.seconds, 2.5);
+    EXPECT_EQ(o.scriptFile, "s.txt");
+    EXPECT_EQ(o.screenshotDir, "/shots");
+    EXPECT_EQ(o.windowWidth, 300);
+    EXPECT_EQ(o.windowHeight, 400);
+}
+
+TEST(CommandLineTest, RejectsBadArguments) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string error;
+    };
+    for (const Case& c : std::vector<Case>{
+             {{"--bogus"}, "unknown argument: --bogus"},
+             {{"--frames"}, "missing value for --frames"},
+             {{"--frames", "-1"}, "bad value for --frames: \"-1\""},
+             {{"--frames", "3x"}, "bad value for --frames: \"3x\""},
+             {{"--seconds", "nan"}, "bad value for --seconds: \"nan\""},
+             {{"--window", "0x5"}, "bad value for --window: \"0x5\""},
+             {{"--data-dir", ""}, "bad value for --data-dir: \"\""},
+         }) {
+        EXPECT_EQ(ParseCommandLine(c.args).error, c.error);
+    }
+}
+
+TEST(ScriptTest, ParsesCommandsAndReportsTheFirstBadLine) {
+    auto ok = ParseScript("# demo\n\ntap 10 20\ndrag 0 0 100 0 100 100 0.5\ndrag 1 2 3 4\n"
+                          "wait 1.5\nkey back\nscreenshot home\r\n");
+    ASSERT_EQ(ok.error, "");
+    ASSERT_EQ(ok.commands.size(), 6u);
+    EXPECT_EQ(ok.commands[1].points.size(), 3u);
+    EXPECT_DOUBLE_EQ(ok.commands[1].seconds, 0.5);
+    EXPECT_DOUBLE_EQ(ok.commands[2].seconds, 0.3);  // default drag time
+    EXPECT_EQ(ok.commands[5].name, "home.png");
+
+    for (auto [text, error] : std::vector<std::pair<std::string, std::string>>{
+             {"tap 1\n", "line 1: tap 1: expected: tap X Y"},
+             {"wait 1\ntap a b\n", "line 2: tap a b: expected: tap X Y"},
+             {"drag 1 2 3\n", "line 1: drag 1 2 3: expected: drag X1 Y1 X2 Y2 ... [SECONDS]"},
+             {"key home\n", "line 1: key home: expected: key back"},
+             {"screenshot ../x\n", "line 1: screenshot ../x: expected: screenshot NAME (a plain file name)"},
+             {"jump\n", "line 1: jump: unknown command \"jump\""},
+         }) {
+        auto bad = ParseScript(text);
+        EXPECT_EQ(bad.error, error);
+        EXPECT_TRUE(bad.commands.empty());  // nothing runs
+    }
+}
+
+TEST(ScriptTest, PlayerSpreadsCommandsOverFrames) {
+    auto parsed = ParseScript("tap 5 5\nscreenshot a\ndrag 0 0 100 0 0.1\nwait 0.05\nkey back\n");
+    std::vector<std::string> shots;
+    ScriptPlayer player(parsed.commands, [&](const std::string& n) { shots.push_back(n); });
+    engine::Input in;
+    std::vector<std::vector<engine::PointerEvent>> frames;
+    std::vector<bool> backs;
+    const double dt = 0.025;
+    for (int f = 0; f < 12 && !player.finished(); ++f) {
+        player.BeforeFrame(in, dt);
+        in.BeginFrame();
+        frames.push_back(in.Events());
+        backs.push_back(in.BackPressed());
+    }
+    EXPECT_TRUE(player.finished());
+    EXPECT_EQ(shots, (std::vector<std::string>{"a.png"}));
+    using P = engine::PointerPhase;
+    ASSERT_GE(frames.size(), 9u);
+    EXPECT_EQ(frames[0][0].phase, P::Down);  // tap: down, then up a frame later
+    EXPECT_EQ(frames[1][0].phase, P::Up);
+    EXPECT_EQ(frames[2][0].phase, P::Down);  // drag starts
+    EXPECT_EQ(frames[3][0].phase, P::Move);
+    EXPECT_FLOAT_EQ(frames[3][0].position.x, 25);  // a quarter of the way after 0.025 s
+    EXPECT_EQ(frames[6].size(), 2u);              // arrives and releases at 0.1 s
+    EXPECT_EQ(frames[6][1].phase, P::Up);
+    EXPECT_TRUE(frames[7].empty());  // wait 0.05: two frames
+    EXPECT_TRUE(frames[8].empty());
+    EXPECT_TRUE(backs[9]);
+}
+
+}  // namespace
