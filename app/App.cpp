@@ -1,0 +1,178 @@
+#include "app/App.h"
+
+#include <csignal>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <thread>
+
+#include "app/DemoScene.h"
+#include "app/Script.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "platform/sdl/PngWriter.h"
+#include "platform/sdl/SdlContext.h"
+#include "platform/sdl/SdlWindow.h"
+#include "platform/sdl/SoftwareRenderer.h"
+
+namespace app {
+namespace {
+
+namespace fs = std::filesystem;
+using engine::Log;
+
+volatile std::sig_atomic_t gStop = 0;
+extern "C" void OnSignal(int) { gStop = 1; }
+
+constexpr double kHeadlessFrame = 1.0 / 60.0;
+constexpr double kMaxFrame = 0.1;  // longer gaps (a debugger, a suspended laptop) count as this
+constexpr const char* kStoreFile = "settings.store";
+
+// Creates the folder and proves that files can be written in it.
+bool PrepareWritableDir(const std::string& dir, const char* what) {
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec) {
+        Log::Error("cannot create the " + std::string(what) + " " + dir + ": " + ec.message());
+        return false;
+    }
+    fs::path probe = fs::path(dir) / ".write-test";
+    {
+        std::ofstream out(probe, std::ios::binary | std::ios::trunc);
+        out << "ok";
+        out.flush();
+        if (!out) {
+            Log::Error("the " + std::string(what) + " " + dir + " is not writable");
+            return false;
+        }
+    }
+    fs::remove(probe, ec);
+    return true;
+}
+
+std::optional<std::string> ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string DefaultAssetsDir() {
+#ifdef WC_DEFAULT_ASSETS
+    if (fs::is_directory(WC_DEFAULT_ASSETS)) return WC_DEFAULT_ASSETS;
+#endif
+    return "assets";
+}
+
+}  // namespace
+
+int App::Run() {
+    Options& o = options_;
+    if (o.dataDir.empty()) o.dataDir = DefaultDataDir();
+    if (o.assetsDir.empty()) o.assetsDir = DefaultAssetsDir();
+
+    // Everything that can be refused is checked before anything runs.
+    std::vector<ScriptCommand> commands;
+    if (!o.scriptFile.empty()) {
+        auto text = ReadFile(o.scriptFile);
+        if (!text) {
+            Log::Error("cannot read the script " + o.scriptFile);
+            return 2;
+        }
+        ScriptParse parsed = ParseScript(*text);
+        if (!parsed.error.empty()) {
+            Log::Error(o.scriptFile + ": " + parsed.error);
+            return 2;
+        }
+        commands = std::move(parsed.commands);
+    }
+    if (!PrepareWritableDir(o.dataDir, "data directory")) return 1;
+    if (o.screenshotDir.empty()) o.screenshotDir = ".";
+    bool wantsShots = false;
+    for (auto& c : commands) wantsShots |= c.kind == ScriptCommand::Kind::Screenshot;
+    if (wantsShots && !PrepareWritableDir(o.screenshotDir, "screenshot directory")) return 1;
+    if (!fs::is_directory(o.assetsDir)) Log::Warning("the assets folder " + o.assetsDir + " does not exist");
+
+    platform::SdlContext sdl(o.headless ? platform::SdlContext::Mode::Headless
+                                        : platform::SdlContext::Mode::Video);
+    if (!sdl.Ok()) {
+        Log::Error(o.headless ? "cannot start SDL" : "cannot start SDL video (try --headless)");
+        return 1;
+    }
+
+    engine::Engine eng;
+    auto store = std::make_unique<engine::SettingsStore>(fs::path(o.dataDir) / kStoreFile);
+    store->Load();
+    eng.SetSettings(std::move(store));
+
+    platform::SoftwareRenderer renderer(int(engine::Engine::kReferenceSize.x),
+                                        int(engine::Engine::kReferenceSize.y));
+    eng.SetTextMeasurer(&renderer);
+
+    std::unique_ptr<platform::SdlWindow> window;
+    if (!o.headless) {
+        platform::SdlWindow::Options wo;
+        wo.width = o.windowWidth;
+        wo.height = o.windowHeight;
+        window = std::make_unique<platform::SdlWindow>(eng.input(), wo);
+        if (!window->Ok()) {
+            Log::Error("cannot open the game window (try --headless)");
+            return 1;
+        }
+        window->SetReferenceSize(eng.screenSize());
+        window->SetPauseHandler([&eng] { eng.Pause(true); });
+        window->SetResumeHandler([&eng] { eng.Pause(false); });
+    }
+
+    eng.RegisterScene("Demo", BuildDemoScene);
+    eng.LoadScene(0);
+
+    bool shotFailed = false;
+    ScriptPlayer player(std::move(commands), [&](const std::string& name) {
+        eng.Render(renderer);
+        std::string path = (fs::path(o.screenshotDir) / name).string();
+        if (platform::PngWriter::Write(path, renderer)) Log::Info("screenshot " + path);
+        else shotFailed = true;
+    });
+    const bool scripted = !o.scriptFile.empty();
+
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+
+    auto last = std::chrono::steady_clock::now();
+    long frames = 0;
+    while (!gStop && !eng.quitRequested()) {
+        if (o.frames && frames >= *o.frames) break;
+        if (o.seconds && eng.time().unscaledTime + 1e-9 >= *o.seconds) break;
+        if (o.headless && scripted && !o.frames && !o.seconds && player.finished()) break;
+
+        double dt = kHeadlessFrame;
+        if (window) {
+            window->PollEvents();
+            if (window->QuitRequested()) break;
+            auto now = std::chrono::steady_clock::now();
+            dt = std::min(kMaxFrame, std::chrono::duration<double>(now - last).count());
+            last = now;
+        }
+        player.BeforeFrame(eng.input(), dt);
+        eng.Tick(dt);
+        ++frames;
+        if (window) {
+            if (window->Paused()) {
+                // Nothing to show while minimised; do not spin.
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                continue;
+            }
+            eng.Render(renderer);
+            window->Present(renderer);
+        }
+    }
+    eng.Quit();
+    return shotFailed ? 1 : 0;
+}
+
+}  // namespace app

@@ -1,0 +1,90 @@
+#pragma once
+// Text rasterisation through SDL_ttf. A family ("Sans", "Sans-Bold") is a
+// primary face plus a fallback face for code points the primary lacks
+// (CJK); a line is split into runs by face, each run is rendered with
+// TTF_RenderUTF8_Blended and the runs are joined on a common baseline into
+// one coverage mask. Open fonts (per face and pixel size) and rendered
+// lines (per family, size and text) live in LRU caches, so a static label
+// costs one blit per frame. A face whose file cannot be opened is logged
+// once, with its path and the text that needed it, and draws nothing.
+// Needs TTF_Init (SdlContext); not thread-safe.
+
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/sdl/AlphaMask.h"
+#include "platform/sdl/LruCache.h"
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace platform {
+
+class FontCache {
+public:
+    struct FaceFile {
+        std::string path;
+        long index = 0;  // face inside a collection (.ttc)
+    };
+    struct Metrics {
+        int ascent = 0;   // pixels above the baseline
+        int descent = 0;  // pixels below the baseline (positive)
+        int lineSkip = 0;
+    };
+
+    // Registers "Sans" and "Sans-Bold" on DejaVu with Noto CJK SC fallbacks.
+    FontCache();
+    ~FontCache();
+    FontCache(const FontCache&) = delete;
+    FontCache& operator=(const FontCache&) = delete;
+
+    // Adds or replaces a family; drops everything cached for it.
+    void SetFamily(const std::string& name, FaceFile primary, FaceFile fallback);
+
+    // Metrics of the family's primary face; false when it cannot be opened.
+    bool GetMetrics(const std::string& family, int pixelSize, Metrics& out,
+                    std::string_view forText = {});
+    // Advance width of one line in pixels (0 when the face is missing).
+    int LineWidth(const std::string& family, int pixelSize, std::string_view utf8);
+    // Coverage mask of one line; nullptr when there is nothing to draw.
+    const AlphaMask* Line(const std::string& family, int pixelSize, const std::string& utf8);
+
+    size_t CachedLines() const { return lines_.Size(); }
+    size_t CachedBytes() const { return lines_.Cost(); }
+
+private:
+    struct Face {
+        FaceFile file;
+        bool missing = false;
+    };
+    struct Family {
+        int primary = -1, fallback = -1;  // indices into faces_
+    };
+    struct Closer {
+        void operator()(TTF_Font* f) const;
+    };
+    using FontPtr = std::unique_ptr<TTF_Font, Closer>;
+    struct Run {
+        TTF_Font* font;
+        std::string text;
+    };
+
+    int AddFace(const FaceFile& file);
+    const Family* FindFamily(const std::string& name);
+    TTF_Font* Open(int face, int pixelSize, std::string_view forText);
+    // Splits a line into runs of the face that draws each code point.
+    bool Runs(const Family& family, int pixelSize, std::string_view utf8, std::vector<Run>& out);
+    static std::string Key(const std::string& family, int pixelSize, std::string_view text);
+
+    std::vector<Face> faces_;
+    std::unordered_map<std::string, Family> families_;
+    std::set<std::string> unknownFamilies_;
+    LruCache<std::string, FontPtr> fonts_;
+    LruCache<std::string, AlphaMask> lines_;
+    LruCache<std::string, int> widths_;
+};
+
+}  // namespace platform

@@ -1,0 +1,208 @@
+#include "platform/sdl/SdlWindow.h"
+
+#include <SDL.h>
+
+#include "engine/Log.h"
+#include "engine/Renderer.h"
+
+namespace platform {
+
+using engine::PointerPhase;
+using engine::Vec2;
+
+SdlWindow::SdlWindow(engine::Input& input) : SdlWindow(input, Options{}) {}
+
+SdlWindow::SdlWindow(engine::Input& input, const Options& options) : input_(input) {
+    uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                     (options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+    window_ =
+        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         std::max(1, options.width), std::max(1, options.height), flags);
+    if (!window_) {
+        engine::Log::Error(std::string("cannot create window: ") + SDL_GetError());
+        return;
+    }
+    uint32_t rflags = SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    renderer_ = SDL_CreateRenderer(window_, -1, rflags);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) engine::Log::Error(std::string("cannot create renderer: ") + SDL_GetError());
+}
+
+SdlWindow::~SdlWindow() {
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+}
+
+void SdlWindow::SetContentSize(int width, int height) {
+    contentW_ = std::max(1, width);
+    contentH_ = std::max(1, height);
+}
+
+Letterbox SdlWindow::WindowLetterbox() const {
+    int w = 1, h = 1;
+    if (window_) SDL_GetWindowSize(window_, &w, &h);
+    return Letterbox(w, h, contentW_, contentH_);
+}
+
+Vec2 SdlWindow::ToReference(Vec2 window) const {
+    Vec2 ref = reference_.x > 0 && reference_.y > 0
+                   ? reference_
+                   : Vec2{static_cast<float>(contentW_), static_cast<float>(contentH_)};
+    return WindowLetterbox().WindowToReference(window, ref);
+}
+
+void SdlWindow::SetPaused(bool minimized, bool focused) {
+    bool was = Paused();
+    minimized_ = minimized;
+    focused_ = focused;
+    if (Paused() == was) return;
+    if (Paused() && onPause_) onPause_();
+    if (!Paused() && onResume_) onResume_();
+}
+
+void SdlWindow::PollEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e))
+        HandleEvent(e);
+}
+
+void SdlWindow::HandleEvent(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_QUIT:
+            quit_ = true;
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            SetPaused(true, focused_);
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            SetPaused(false, focused_);
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_CLOSE:
+                    quit_ = true;
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    SetPaused(minimized_, false);
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    SetPaused(minimized_, true);
+                    break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:
+                    SetPaused(true, focused_);
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                case SDL_WINDOWEVENT_SHOWN:
+                    SetPaused(false, focused_);
+                    break;
+                default:
+                    break;  // size changes: the next Present re-letterboxes
+            }
+            break;
+        case SDL_KEYDOWN: {
+            SDL_Keycode k = e.key.keysym.sym;
+            if (!e.key.repeat && (k == SDLK_ESCAPE || k == SDLK_AC_BACK || k == SDLK_BACKSPACE))
+                input_.QueueBack();
+            break;
+        }
+        // Mouse events that SDL synthesises from touches are skipped: the
+        // finger events below already carry them.
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            if (fingerDown_) break;
+            mouseDown_ = true;
+            input_.QueuePointer(PointerPhase::Down, ToReference({static_cast<float>(e.button.x),
+                                                                 static_cast<float>(e.button.y)}));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            if (!mouseDown_) break;
+            mouseDown_ = false;
+            input_.QueuePointer(PointerPhase::Up, ToReference({static_cast<float>(e.button.x),
+                                                               static_cast<float>(e.button.y)}));
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID || fingerDown_) break;
+            input_.QueuePointer(PointerPhase::Move, ToReference({static_cast<float>(e.motion.x),
+                                                                 static_cast<float>(e.motion.y)}));
+            break;
+        // Touch: the first finger down drives the pointer until it lifts.
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
+            int w = 1, h = 1;
+            if (window_) SDL_GetWindowSize(window_, &w, &h);
+            Vec2 at = ToReference(
+                {e.tfinger.x * static_cast<float>(w), e.tfinger.y * static_cast<float>(h)});
+            if (e.type == SDL_FINGERDOWN) {
+                if (fingerDown_ || mouseDown_) break;
+                fingerDown_ = true;
+                finger_ = e.tfinger.fingerId;
+                input_.QueuePointer(PointerPhase::Down, at);
+            } else if (fingerDown_ && e.tfinger.fingerId == finger_) {
+                bool up = e.type == SDL_FINGERUP;
+                input_.QueuePointer(up ? PointerPhase::Up : PointerPhase::Move, at);
+                if (up) fingerDown_ = false;
+            }
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void SdlWindow::Present(const engine::Renderer& renderer, Capture* capture) {
+    const auto& px = renderer.Pixels();
+    size_t need = static_cast<size_t>(std::max(0, renderer.Width())) *
+                  static_cast<size_t>(std::max(0, renderer.Height()));
+    if (px.size() < need) return;
+    Present(px.data(), renderer.Width(), renderer.Height(), capture);
+}
+
+void SdlWindow::Present(const uint32_t* pixels, int width, int height, Capture* capture) {
+    if (!renderer_ || !pixels || width <= 0 || height <= 0) return;
+    SetContentSize(width, height);
+    if (!texture_ || textureW_ != width || textureH_ != height) {
+        if (texture_) SDL_DestroyTexture(texture_);
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
+                                     width, height);
+        if (!texture_) {
+            engine::Log::Error(std::string("cannot create texture: ") + SDL_GetError());
+            textureW_ = textureH_ = 0;
+            return;
+        }
+        SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
+        textureW_ = width;
+        textureH_ = height;
+    }
+    SDL_UpdateTexture(texture_, nullptr, pixels, width * 4);
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    if (ow > 0 && oh > 0) {
+        Letterbox lb(ow, oh, width, height);
+        SDL_Rect dst{lb.X(), lb.Y(), lb.Width(), lb.Height()};
+        SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+    }
+    if (capture) {
+        // Read before presenting: afterwards the back buffer is undefined.
+        capture->width = ow;
+        capture->height = oh;
+        capture->pixels.assign(static_cast<size_t>(std::max(0, ow)) *
+                                   static_cast<size_t>(std::max(0, oh)),
+                               0);
+        if (ow > 0 && oh > 0 &&
+            SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32,
+                                 capture->pixels.data(), ow * 4) != 0)
+            engine::Log::Error(std::string("cannot read the window back: ") + SDL_GetError());
+    }
+    SDL_RenderPresent(renderer_);
+}
+
+}  // namespace platform

@@ -1,0 +1,97 @@
+#pragma once
+// The game window. Shows a renderer's framebuffer scaled to fit the window
+// with its aspect ratio kept (black bars), and turns SDL events into engine
+// input: the left mouse button and the first finger become pointer events
+// in reference space (y up), Escape / Android Back / Backspace become the
+// back key, closing the window requests quit, and losing focus or being
+// minimised pauses the app until it comes back. Needs a live
+// SdlContext(Mode::Video); use from the main thread only.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/Input.h"
+#include "engine/Math.h"
+#include "platform/sdl/Letterbox.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+union SDL_Event;
+
+namespace engine {
+class Renderer;
+}
+
+namespace platform {
+
+class SdlWindow {
+public:
+    struct Options {
+        std::string title = "Word Connect";
+        int width = 540, height = 960;
+        bool vsync = true;
+        bool hidden = false;
+    };
+
+    explicit SdlWindow(engine::Input& input);
+    SdlWindow(engine::Input& input, const Options& options);
+    ~SdlWindow();
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+
+    // False when the window or its renderer could not be created (logged).
+    bool Ok() const { return renderer_ != nullptr; }
+
+    // Handles every pending SDL event.
+    void PollEvents();
+    // Translates one event; PollEvents calls it for each.
+    void HandleEvent(const SDL_Event& event);
+
+    // What the window showed, bars included, in window pixels (RGBA32).
+    struct Capture {
+        int width = 0, height = 0;
+        std::vector<uint32_t> pixels;
+    };
+    // Shows the framebuffer; with `capture`, also copies the composed
+    // window contents (for tests and window screenshots; costs a read-back).
+    void Present(const engine::Renderer& renderer, Capture* capture = nullptr);
+    void Present(const uint32_t* pixels, int width, int height, Capture* capture = nullptr);
+
+    bool QuitRequested() const { return quit_; }
+    bool Paused() const { return minimized_ || !focused_; }
+    void SetPauseHandler(std::function<void()> handler) { onPause_ = std::move(handler); }
+    void SetResumeHandler(std::function<void()> handler) { onResume_ = std::move(handler); }
+
+    // Size of the framebuffer pointer positions are mapped into; Present()
+    // updates it. The reference space defaults to the same size.
+    void SetContentSize(int width, int height);
+    void SetReferenceSize(engine::Vec2 size) { reference_ = size; }
+    // Placement of the content in window coordinates (those of mouse events).
+    Letterbox WindowLetterbox() const;
+    // The SDL window, for what this class does not wrap (icon, fullscreen).
+    SDL_Window* Handle() const { return window_; }
+
+private:
+    engine::Vec2 ToReference(engine::Vec2 window) const;
+    void SetPaused(bool minimized, bool focused);
+
+    engine::Input& input_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    int textureW_ = 0, textureH_ = 0;
+    int contentW_ = 1080, contentH_ = 1920;
+    engine::Vec2 reference_{0, 0};
+
+    bool quit_ = false;
+    bool minimized_ = false, focused_ = true;
+    bool mouseDown_ = false;
+    bool fingerDown_ = false;
+    int64_t finger_ = 0;
+    std::function<void()> onPause_, onResume_;
+};
+
+}  // namespace platform

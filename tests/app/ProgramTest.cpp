@@ -1,0 +1,117 @@
+// The wordconnect program end to end: exit codes for bad input, headless
+// runs that quit by themselves, screenshots and the settings file.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+    int code = -1;
+    std::string err;
+};
+
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::path(WC_TEST_TMP) / ("program-" + std::string(
+            ::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+
+    Result Run(std::vector<std::string> args) {
+        args.insert(args.begin(), WC_GAME_EXE);
+        std::string errFile = (dir_ / "stderr.txt").string();
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_addopen(&fa, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        Result r;
+        if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ) == 0) {
+            int status = 0;
+            waitpid(pid, &status, 0);
+            r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        posix_spawn_file_actions_destroy(&fa);
+        std::ifstream in(errFile);
+        std::stringstream s;
+        s << in.rdbuf();
+        r.err = s.str();
+        return r;
+    }
+
+    std::string Write(const std::string& name, const std::string& text) {
+        fs::path p = dir_ / name;
+        std::ofstream(p) << text;
+        return p.string();
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(ProgramTest, BadArgumentsPrintUsageAndExitTwo) {
+    for (auto args : std::vector<std::vector<std::string>>{
+             {"--nope"}, {"--frames"}, {"--frames", "many"}, {"--headless", "--data-dir"}}) {
+        Result r = Run(args);
+        EXPECT_EQ(r.code, 2) << args[0];
+        EXPECT_NE(r.err.find("usage:"), std::string::npos);
+    }
+}
+
+TEST_F(ProgramTest, ABadScriptLineIsReportedAndNothingRuns) {
+    std::string data = (dir_ / "data").string();
+    std::string script = Write("bad.txt", "tap 1 2\nscreenshot ok\nswipe 3 4\n");
+    Result r = Run({"--headless", "--data-dir", data, "--script", script, "--screenshot-dir",
+                    dir_.string()});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find("line 3: swipe 3 4"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(dir_ / "ok.png"));
+    EXPECT_FALSE(fs::exists(data));  // refused before anything was created
+}
+
+TEST_F(ProgramTest, AnUnwritableDataDirectoryIsNamed) {
+    Write("file", "x");
+    std::string bad = (dir_ / "file" / "data").string();  // a path through a regular file
+    Result r = Run({"--headless", "--frames", "1", "--data-dir", bad});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find(bad), std::string::npos) << r.err;
+}
+
+TEST_F(ProgramTest, HeadlessRunsQuitCleanlyAndSaveTheStore) {
+    std::string data = (dir_ / "data").string();
+    EXPECT_EQ(Run({"--headless", "--frames", "3", "--data-dir", data}).code, 0);
+    EXPECT_TRUE(fs::exists(fs::path(data) / "settings.store"));
+    EXPECT_EQ(Run({"--headless", "--seconds", "0.5", "--data-dir", data}).code, 0);
+
+    std::string script = Write("shots.txt", "wait 0.1\nscreenshot first\ntap 540 170\nscreenshot second\n");
+    Result r = Run({"--headless", "--data-dir", data, "--script", script, "--screenshot-dir",
+                    (dir_ / "shots").string()});
+    EXPECT_EQ(r.code, 0) << r.err;
+    for (const char* name : {"first.png", "second.png"}) {
+        fs::path p = dir_ / "shots" / name;
+        ASSERT_TRUE(fs::exists(p)) << name;
+        std::ifstream in(p, std::ios::binary);
+        char magic[4] = {};
+        in.read(magic, 4);
+        EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+    }
+}
+
+}  // namespace
