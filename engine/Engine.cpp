@@ -14,6 +14,8 @@ Engine::Engine(Vec2 screenSize)
       screenSize_(screenSize) {
     sceneRoot_ = MakeRoot("Scene");
     persistentRoot_ = MakeRoot("Persistent");
+    previous_ = current_;
+    current_ = this;
 }
 
 Engine::~Engine() {
@@ -21,6 +23,7 @@ Engine::~Engine() {
     for (Node* root : {persistentRoot_.get(), sceneRoot_.get()}) {
         while (!root->children_.empty()) DestroyNow(root->children_.back().get());
     }
+    if (current_ == this) current_ = previous_;
 }
 
 std::unique_ptr<Node> Engine::MakeRoot(const std::string& name) {

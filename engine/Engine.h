@@ -32,6 +32,9 @@ public:
 
     explicit Engine(Vec2 screenSize = kReferenceSize);
     ~Engine();
+    // The most recently created engine still alive: the one static game
+    // utilities (scene changes, delayed calls without a host) act on.
+    static Engine* Current() { return current_; }
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
@@ -104,6 +107,9 @@ private:
     void Deactivate(Node* n);  // disable behaviours that stopped being active
     void EnableBehaviour(Behaviour* b);
     void DisableBehaviour(Behaviour* b);
+
+    static inline Engine* current_ = nullptr;
+    Engine* previous_ = nullptr;
 
     Time time_;
     Input input_;
