@@ -13,6 +13,8 @@
 #include "app/Script.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/Resources.h"
 #include "platform/sdl/PngWriter.h"
 #include "platform/sdl/SdlContext.h"
 #include "platform/sdl/SdlWindow.h"
@@ -108,6 +110,14 @@ int App::Run() {
     auto store = std::make_unique<engine::SettingsStore>(fs::path(o.dataDir) / kStoreFile);
     store->Load();
     eng.SetSettings(std::move(store));
+    engine::Resources::SetAssetsRoot(o.assetsDir);
+    engine::Resources::SetDataDir(o.dataDir);
+    // Game code reaches the store through the static facade while the
+    // engine lives.
+    engine::PlayerPrefs::Bind(&eng.settings());
+    struct Unbind {
+        ~Unbind() { engine::PlayerPrefs::Bind(nullptr); }
+    } unbind;
 
     platform::SoftwareRenderer renderer(int(engine::Engine::kReferenceSize.x),
                                         int(engine::Engine::kReferenceSize.y));

@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/Resources.h"
+
 namespace testing_support {
 
 using engine::PointerPhase;
 using engine::Vec2;
+
+void UseProjectAssets() { engine::Resources::SetAssetsRoot(WC_PROJECT_ROOT "/assets"); }
 
 void Harness::Step(int frames, double dt) {
     for (int i = 0; i < frames; ++i) engine_.Tick(dt);

@@ -9,6 +9,9 @@
 
 namespace testing_support {
 
+// Points the game-data lookup at the repository's assets/ folder.
+void UseProjectAssets();
+
 class Harness {
 public:
     static constexpr double kFrame = 1.0 / 60.0;

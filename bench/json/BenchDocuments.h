@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace JsonBench {
+
+// The three generated benchmark documents, each at least `minimumBytes`
+// long and the same on every run.
+enum class Document {
+    Numbers,  // arrays of integers and short decimals, as in level and stat tables
+    Strings,  // texts with escapes and non-ASCII characters (accents, CJK, emoji)
+    Replies,  // server replies: objects nested six to eight levels deep
+};
+
+const char* DocumentName(Document document);
+const std::string& DocumentText(Document document, std::size_t minimumBytes = 1 << 20);
+
+}  // namespace JsonBench

@@ -1,0 +1,93 @@
+#include "json/JCollection.h"
+
+#include <functional>
+#include <memory>
+
+#include "json/JArray.h"
+#include "json/JNone.h"
+#include "json/JObject.h"
+#include "json/JsonWriter.h"
+
+namespace VelaPlugin::Data::Json {
+
+JTokenPtr JCollection::Get(std::string_view path) const {
+    const JToken* node = this;
+    JTokenPtr current;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t dot = path.find('.', start);
+        const std::string_view segment =
+            path.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
+        if (!node->IsObject() && !node->IsArray()) return std::make_shared<JNone>(segment);
+        current = (*node)[segment];
+        node = current.get();
+        if (dot == std::string_view::npos) return current;
+        start = dot + 1;
+    }
+}
+
+std::string JCollection::ToString() const {
+    JsonWriter writer;
+    Write(writer);
+    return std::move(writer).ToString();
+}
+
+std::size_t JCollection::HashCode() const { return std::hash<const void*>{}(this); }
+
+void JCollection::Write(JsonWriter& writer) const {
+    // Open containers with the position of their next child.
+    struct Frame {
+        const JCollection* collection;
+        std::size_t next;
+        std::size_t count;
+        bool isObject;
+    };
+    std::vector<Frame> open;
+    const auto enter = [&](const JCollection& collection) {
+        const bool isObject = collection.IsObject();
+        if (isObject) {
+            writer.WriteObjectStart();
+        } else {
+            writer.WriteArrayStart();
+        }
+        open.push_back({&collection, 0, static_cast<std::size_t>(collection.Count()), isObject});
+    };
+
+    enter(*this);
+    while (!open.empty()) {
+        Frame& frame = open.back();
+        if (frame.next == frame.count) {
+            if (frame.isObject) {
+                writer.WriteObjectEnd();
+            } else {
+                writer.WriteArrayEnd();
+            }
+            open.pop_back();
+            continue;
+        }
+        const std::size_t index = frame.next++;
+        const JToken* child;
+        if (frame.isObject) {
+            child = static_cast<const JObject*>(frame.collection)->ChildAt(index).get();
+            const auto& name = child->Name();
+            writer.WritePropertyName(name ? std::string_view(*name) : std::string_view());
+        } else {
+            child = static_cast<const JArray*>(frame.collection)->ChildAt(index).get();
+        }
+        if (child->IsObject() || child->IsArray()) {
+            enter(static_cast<const JCollection&>(*child));
+        } else {
+            child->Write(writer);
+        }
+    }
+}
+
+void JCollection::DestroyNested(std::vector<JTokenPtr>& pending) noexcept {
+    while (!pending.empty()) {
+        JTokenPtr container = std::move(pending.back());
+        pending.pop_back();
+        static_cast<JCollection&>(*container).ReleaseNested(pending);
+    }
+}
+
+}  // namespace VelaPlugin::Data::Json

@@ -1,0 +1,27 @@
+#pragma once
+
+// The whole JSON library: token model, reader and writer.
+
+#include "json/IToJson.h"
+#include "json/JArray.h"
+#include "json/JBool.h"
+#include "json/JCollection.h"
+#include "json/JDouble.h"
+#include "json/JFloat.h"
+#include "json/JIndexOutOfRangeException.h"
+#include "json/JInt.h"
+#include "json/JInvalidTypeException.h"
+#include "json/JLong.h"
+#include "json/JNone.h"
+#include "json/JNull.h"
+#include "json/JObject.h"
+#include "json/JScalar.h"
+#include "json/JString.h"
+#include "json/JToken.h"
+#include "json/JType.h"
+#include "json/JValue.h"
+#include "json/JsonException.h"
+#include "json/JsonReader.h"
+#include "json/JsonToken.h"
+#include "json/JsonWriter.h"
+#include "json/ParserToken.h"

@@ -1,0 +1,66 @@
+#include "json/TokenArena.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <new>
+
+namespace VelaPlugin::Data::Json {
+
+namespace {
+
+// Chunks start with their link, padded to the strictest alignment.
+constexpr std::size_t kHeader = alignof(std::max_align_t);
+constexpr std::size_t kSmallestChunk = 1024;
+constexpr std::size_t kLargestChunk = 1 << 20;
+
+}  // namespace
+
+TokenArena* TokenArena::Create(std::size_t textBytes) {
+    // Parsed tokens take a few times the bytes of their text.
+    const std::size_t first = std::clamp(textBytes * 4, kSmallestChunk, kLargestChunk);
+    return new TokenArena(first);
+}
+
+TokenArena::~TokenArena() {
+    while (chunks_ != nullptr) {
+        Chunk* next = chunks_->next;
+        ::operator delete(chunks_);
+        chunks_ = next;
+    }
+}
+
+void TokenArena::Grow(std::size_t bytes) {
+    const std::size_t size = std::max(nextChunk_, bytes + kHeader);
+    auto* chunk = static_cast<Chunk*>(::operator new(size));
+    chunk->next = chunks_;
+    chunks_ = chunk;
+    cursor_ = reinterpret_cast<char*>(chunk) + kHeader;
+    limit_ = reinterpret_cast<char*>(chunk) + size;
+    nextChunk_ = std::min(nextChunk_ * 2, kLargestChunk);
+}
+
+void* TokenArena::Allocate(std::size_t bytes, std::size_t alignment) {
+    const auto misalignment = reinterpret_cast<std::uintptr_t>(cursor_) % alignment;
+    std::size_t padding = misalignment == 0 ? 0 : alignment - misalignment;
+    if (static_cast<std::size_t>(limit_ - cursor_) < padding + bytes) {
+        Grow(bytes + alignment);
+        padding = 0;  // chunk starts are maximally aligned
+    }
+    void* block = cursor_ + padding;
+    cursor_ += padding + bytes;
+    ++allocated_;
+    return block;
+}
+
+void TokenArena::Release() noexcept {
+    if (references_.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
+}
+
+void TokenArena::Finish() noexcept {
+    // Trade the reserve for the blocks actually handed out.
+    const std::size_t unused = kReserve - allocated_;
+    if (references_.fetch_sub(unused, std::memory_order_acq_rel) == unused) delete this;
+}
+
+}  // namespace VelaPlugin::Data::Json

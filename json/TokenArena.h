@@ -1,0 +1,78 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+
+namespace VelaPlugin::Data::Json {
+
+// TokenArena: bump allocation for the token blocks (shared-pointer control
+// block plus token) of one parsed text, so that reading a document costs a
+// few large allocations instead of one per token.
+//
+// Only the thread that builds the tree allocates. Every block holds one
+// reference to the arena and gives it back when its token dies, on any
+// thread; the arena frees its memory with the last reference. While the
+// tree is being built, references are counted in advance against a large
+// reserve so that allocation needs no atomic operation.
+class TokenArena {
+public:
+    // A new arena sized for a text of `textBytes` bytes, owned by the
+    // caller until Finish.
+    static TokenArena* Create(std::size_t textBytes);
+    TokenArena(const TokenArena&) = delete;
+    TokenArena& operator=(const TokenArena&) = delete;
+
+    // A block for one token (building thread only); `alignment` is at most
+    // alignof(std::max_align_t).
+    void* Allocate(std::size_t bytes, std::size_t alignment);
+    // Gives back the reference of one block.
+    void Release() noexcept;
+    // Ends building: the arena now lives exactly as long as its blocks.
+    void Finish() noexcept;
+
+private:
+    struct Chunk {
+        Chunk* next;
+    };
+    static constexpr std::size_t kReserve = std::size_t{1} << 62;
+
+    explicit TokenArena(std::size_t firstChunk) noexcept : nextChunk_(firstChunk) {}
+    ~TokenArena();
+    void Grow(std::size_t bytes);
+
+    std::atomic<std::size_t> references_{kReserve};
+    std::size_t allocated_ = 0;
+    Chunk* chunks_ = nullptr;
+    char* cursor_ = nullptr;
+    char* limit_ = nullptr;
+    std::size_t nextChunk_;
+};
+
+// TokenArenaAllocator: the allocator handed to std::allocate_shared for
+// tokens built from text.
+template <class T>
+class TokenArenaAllocator {
+public:
+    using value_type = T;
+
+    explicit TokenArenaAllocator(TokenArena* arena) noexcept : arena_(arena) {}
+    template <class U>
+    TokenArenaAllocator(const TokenArenaAllocator<U>& other) noexcept : arena_(other.arena_) {}
+
+    T* allocate(std::size_t count) {
+        return static_cast<T*>(arena_->Allocate(count * sizeof(T), alignof(T)));
+    }
+    void deallocate(T*, std::size_t) noexcept { arena_->Release(); }
+
+    template <class U>
+    bool operator==(const TokenArenaAllocator<U>& other) const noexcept {
+        return arena_ == other.arena_;
+    }
+
+private:
+    template <class U>
+    friend class TokenArenaAllocator;
+    TokenArena* arena_;
+};
+
+}  // namespace VelaPlugin::Data::Json

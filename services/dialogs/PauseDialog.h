@@ -1,0 +1,18 @@
+#pragma once
+// The play screen's pause menu.
+
+#include "services/dialogs/Dialog.h"
+
+class PauseDialog : public Dialog {
+public:
+    // Screens the menu leads to.
+    static constexpr int kHomeScreen = 0;
+    static constexpr int kLevelSelectScreen = 2;
+
+    PauseDialog() { enableAd = enableEscape = true; }
+    void OnContinue();
+    void OnQuit();   // to the home screen
+    void OnMenu();   // to the level select
+    void OnShare();
+    void OnHowToPlay();
+};

@@ -1,0 +1,6 @@
+#include "services/dialogs/RateDialog.h"
+
+void RateDialog::OnYesClick() {
+    YesNoDialog::OnYesClick();
+    if (onRate) onRate();
+}

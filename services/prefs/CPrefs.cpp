@@ -1,0 +1,238 @@
+#include "services/prefs/CPrefs.h"
+
+#include <charconv>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "engine/Log.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/Resources.h"
+#include "json/JObject.h"
+#include "json/JToken.h"
+#include "online/crypto/Base64.h"
+#include "online/crypto/Cipher.h"
+#include "online/crypto/CryptoException.h"
+#include "online/crypto/MD5Util.h"
+#include "online/crypto/Pbkdf2.h"
+#include "online/crypto/Utf16.h"
+
+namespace {
+
+using engine::Log;
+using engine::PlayerPrefs;
+using VelaPlugin::Security::Base64;
+using VelaPlugin::Security::Bytes;
+using VelaPlugin::Security::Cipher;
+using VelaPlugin::Security::CryptoException;
+using VelaPlugin::Security::Utf16;
+
+constexpr std::size_t kPbkdf2SaltBytes = 13;
+constexpr std::size_t kAesKeyBytes = 32;
+constexpr std::size_t kAesIvBytes = 16;
+
+struct Salts {
+    int32_t salt = 0;
+    Bytes pbkdf2;
+};
+
+struct State {
+    bool useRijndael = true;
+    std::optional<Salts> salts;
+    std::unordered_map<std::string, std::unique_ptr<Cipher>> ciphers;  // by password
+    std::unordered_set<std::string> reported;                          // unreadable keys logged
+};
+
+State& S() {
+    static State state;
+    return state;
+}
+
+[[noreturn]] void SaltRecordError(const std::string& problem) {
+    std::string message =
+        std::string("preference salt record ") + CPrefs::SALT_RECORD + " " + problem;
+    Log::Error(message);
+    throw CryptoException(message);
+}
+
+std::optional<Bytes> FromHex(std::string_view hex) {
+    if (hex.size() % 2 != 0) return std::nullopt;
+    Bytes out;
+    for (std::size_t i = 0; i < hex.size(); i += 2) {
+        unsigned value = 0;
+        auto [end, ec] = std::from_chars(hex.data() + i, hex.data() + i + 2, value, 16);
+        if (ec != std::errc() || end != hex.data() + i + 2) return std::nullopt;
+        out.push_back(static_cast<std::uint8_t>(value));
+    }
+    return out;
+}
+
+const Salts& LoadedSalts() {
+    State& s = S();
+    if (s.salts) return *s.salts;
+
+    namespace Json = VelaPlugin::Data::Json;
+    auto text = engine::Resources::ReadText(CPrefs::SALT_RECORD);
+    if (!text)
+        SaltRecordError("is missing under the assets folder " +
+                        engine::Resources::AssetsRoot().string());
+    auto record = Json::JObject::OptParse(*text, nullptr);
+    if (!record) SaltRecordError("is not a JSON object");
+    Json::JScalar salt = (*record)["salt"]->GetValue();
+    auto hex = (*record)["pbkdf2Salt"]->GetString();
+    if (!std::holds_alternative<int32_t>(salt)) SaltRecordError("has no 32-bit integer \"salt\"");
+    auto pbkdf2 = hex ? FromHex(*hex) : std::nullopt;
+    if (!pbkdf2 || pbkdf2->size() != kPbkdf2SaltBytes)
+        SaltRecordError("has no \"pbkdf2Salt\" of 13 bytes in hexadecimal");
+    s.salts = Salts{std::get<int32_t>(salt), std::move(*pbkdf2)};
+    return *s.salts;
+}
+
+const Cipher& CipherFor(const std::string& key) {
+    std::string password = CPrefs::getEncryptionPassword(key);
+    auto& ciphers = S().ciphers;
+    auto it = ciphers.find(password);
+    if (it != ciphers.end()) return *it->second;
+
+    Bytes derived = VelaPlugin::Security::Pbkdf2::HmacSha1(
+        password, LoadedSalts().pbkdf2, CPrefs::PBKDF2_ITERATIONS, kAesKeyBytes + kAesIvBytes);
+    std::span<const std::uint8_t> all(derived);
+    auto cipher = std::make_unique<Cipher>(Cipher::Algorithm::Aes, all.first(kAesKeyBytes),
+                                           all.subspan(kAesKeyBytes), Cipher::Padding::Pkcs7);
+    std::fill(derived.begin(), derived.end(), std::uint8_t{0});
+    return *ciphers.emplace(std::move(password), std::move(cipher)).first->second;
+}
+
+// Decimal integer text as the game has always written and read it: optional
+// surrounding white space, an optional sign, digits, within 32 bits.
+std::optional<int32_t> ParseInt(std::string_view text) {
+    auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    while (!text.empty() && space(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && space(text.back()))
+        text.remove_suffix(1);
+    bool negative = false;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
+    uint64_t magnitude = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), magnitude);
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    const uint64_t limit = negative ? uint64_t{1} << 31 : (uint64_t{1} << 31) - 1;
+    if (magnitude > limit) return std::nullopt;
+    return static_cast<int32_t>(negative ? -static_cast<int64_t>(magnitude)
+                                         : static_cast<int64_t>(magnitude));
+}
+
+void ReportUnreadable(const std::string& key) {
+    if (S().reported.insert(key).second)
+        Log::Warning("CPrefs: the entry \"" + key + "\" cannot be read; its default is used");
+}
+
+// The decrypted text of an existing entry, or nullopt (reported) when it
+// cannot be read.
+std::optional<std::string> ReadText(const std::string& key) {
+    auto text = CPrefs::Decrypt(key, PlayerPrefs::GetString(key));
+    if (!text) ReportUnreadable(key);
+    return text;
+}
+
+// The integer of an existing entry, or nullopt (reported) when it cannot be
+// read.
+std::optional<int32_t> ReadInt(const std::string& key, int32_t plainDefault) {
+    if (!S().useRijndael) return PlayerPrefs::GetInt(key, plainDefault);
+    auto text = ReadText(key);
+    if (!text) return std::nullopt;
+    auto value = ParseInt(*text);
+    if (!value) ReportUnreadable(key);
+    return value;
+}
+
+}  // namespace
+
+bool CPrefs::HasKey(const std::string& key) {
+    return PlayerPrefs::HasKey(key);
+}
+
+void CPrefs::DeleteKey(const std::string& key) {
+    PlayerPrefs::DeleteKey(key);
+}
+
+void CPrefs::SetString(const std::string& key, const std::string& value) {
+    PlayerPrefs::SetString(key, S().useRijndael ? Encrypt(key, value) : value);
+}
+
+std::string CPrefs::GetString(const std::string& key, const std::string& def) {
+    if (!PlayerPrefs::HasKey(key)) return def;
+    if (!S().useRijndael) return PlayerPrefs::GetString(key, def);
+    return ReadText(key).value_or(def);
+}
+
+void CPrefs::SetInt(const std::string& key, int32_t value) {
+    if (S().useRijndael) {
+        PlayerPrefs::SetString(key, Encrypt(key, std::to_string(value)));
+    } else {
+        PlayerPrefs::SetInt(key, value);
+    }
+}
+
+int32_t CPrefs::GetInt(const std::string& key, int32_t def) {
+    if (!PlayerPrefs::HasKey(key)) return def;
+    return ReadInt(key, def).value_or(def);
+}
+
+void CPrefs::SetBool(const std::string& key, bool value) {
+    SetInt(key, value ? 1 : 0);
+}
+
+bool CPrefs::GetBool(const std::string& key, bool def) {
+    if (!PlayerPrefs::HasKey(key)) return def;
+    auto value = ReadInt(key, def ? 1 : 0);
+    return value ? *value == 1 : def;
+}
+
+void CPrefs::useRijndael(bool on) {
+    S().useRijndael = on;
+}
+
+bool CPrefs::useRijndael() {
+    return S().useRijndael;
+}
+
+std::string CPrefs::Encrypt(const std::string& key, std::string_view text) {
+    return Base64::Encode(CipherFor(key).Encrypt(Utf16::ToLittleEndian(Utf16::FromUtf8(text))));
+}
+
+std::optional<std::string> CPrefs::Decrypt(const std::string& key, std::string_view stored) {
+    auto data = Base64::TryDecode(stored);
+    if (!data) return std::nullopt;
+    const Cipher& cipher = CipherFor(key);
+    Bytes plain;
+    try {
+        plain = cipher.Decrypt(*data);
+    } catch (const CryptoException&) {
+        return std::nullopt;
+    }
+    auto units = Utf16::FromLittleEndian(plain);
+    if (!units) return std::nullopt;
+    return Utf16::ToUtf8(*units);
+}
+
+std::string CPrefs::getEncryptionPassword(const std::string& key) {
+    return hashSum(key + std::to_string(salt()));
+}
+
+std::string CPrefs::hashSum(std::string_view text) {
+    return VelaPlugin::Security::MD5Util::GetMD5(text);
+}
+
+int32_t CPrefs::salt() {
+    return LoadedSalts().salt;
+}
+
+void CPrefs::ForgetCaches() {
+    S().ciphers.clear();
+    S().reported.clear();
+}

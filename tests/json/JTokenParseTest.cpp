@@ -1,0 +1,139 @@
+// Text to tokens: the parse entry points, tree building, malformed and
+// truncated input, and deep nesting.
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "json/Json.h"
+#include "tests/json/JsonTestSupport.h"
+
+namespace VelaPlugin::Data::Json {
+namespace {
+
+using JsonTest::MessageOf;
+
+const char* const kDocument = R"({
+    "name": "caf\u00e9 \"bar\"",
+    "levels": [1, -2, 3000000000, 2.5, 1e39, true, false, null, [], {}],
+    "nested": {"deeper": {"list": [{"id": 1}, {"id": 2}]}},
+    'single': 'quotes', // comment
+    "empty": ""
+})";
+
+TEST(JTokenParse, BuildsTheTreeWithClassesAndNames) {
+    const JTokenPtr root = JToken::Parse(kDocument);
+    ASSERT_TRUE(root && root->IsObject());
+    EXPECT_EQ(root->ToString(),
+              R"({"name":"caf\u00E9 \"bar\"","levels":[1,-2,3000000000,2.5,1E+39,true,false,)"
+              R"(null,[],{}],"nested":{"deeper":{"list":[{"id":1},{"id":2}]}},)"
+              R"("single":"quotes","empty":""})");
+    const JTokenPtr levels = (*root)["levels"];
+    EXPECT_EQ(levels->Name(), "levels");
+    EXPECT_EQ((*levels)[0]->Name(), std::nullopt);  // elements keep a null name
+    EXPECT_NE(std::dynamic_pointer_cast<JInt>((*levels)[0]), nullptr);
+    EXPECT_NE(std::dynamic_pointer_cast<JLong>((*levels)[2]), nullptr);
+    EXPECT_NE(std::dynamic_pointer_cast<JFloat>((*levels)[3]), nullptr);
+    EXPECT_NE(std::dynamic_pointer_cast<JDouble>((*levels)[4]), nullptr);
+    EXPECT_TRUE((*levels)[7]->IsNull());
+    EXPECT_EQ(root->Get("nested.deeper.list.1.id")->AsInt(), 2);
+    EXPECT_EQ(root->Get("nested.deeper")->Name(), "deeper");
+}
+
+TEST(JTokenParse, RepeatedNamesKeepTheFirstPlaceAndTheLastValue) {
+    EXPECT_EQ(JToken::Parse(R"({"a":1,"b":2,"a":3})")->ToString(), R"({"a":3,"b":2})");
+}
+
+TEST(JTokenParse, ResultsOfTheEntryPoints) {
+    const auto def = std::make_shared<JNull>();
+    EXPECT_EQ(JToken::Parse(""), nullptr);
+    EXPECT_EQ(JToken::Parse(" \n "), nullptr);
+    EXPECT_EQ(JToken::Parse("123"), nullptr);  // the number runs into the end
+    EXPECT_EQ(JToken::OptParse("", def), nullptr);
+    EXPECT_EQ(JToken::OptParse("[1", def), def);
+    EXPECT_EQ(JToken::OptParse("[18446744073709551615]", def), def);
+    EXPECT_EQ(JToken::OptParse(static_cast<const char*>(nullptr), def), def);
+    EXPECT_THROW(JToken::Parse(static_cast<const char*>(nullptr)), std::invalid_argument);
+    EXPECT_EQ(MessageOf<JsonException>([] { JToken::Parse("[1,2,18446744073709551615]"); }),
+              "Number 18446744073709551615 is out of Int64 range");
+
+    EXPECT_EQ(JObject::Parse("[1]"), nullptr);
+    EXPECT_EQ(JObject::Parse(""), nullptr);
+    EXPECT_THROW(JObject::Parse("{"), JsonException);
+    EXPECT_EQ(JArray::Parse("{}"), nullptr);
+    EXPECT_EQ(JArray::Parse("[1]")->Count(), 1);
+
+    for (const char* text : {"", "[1]", "{", "nonsense"}) {
+        SCOPED_TRACE(text);
+        const JObjectPtr object = JObject::OptParse(text);
+        ASSERT_NE(object, nullptr);
+        EXPECT_EQ(object->Count(), 0);
+        const auto fallback = std::make_shared<JObject>();
+        EXPECT_EQ(JObject::OptParse(text, fallback), fallback);
+    }
+    EXPECT_EQ(JObject::OptParse(R"({"a":1})")->Count(), 1);
+    EXPECT_EQ(JArray::OptParse("{}")->Count(), 0);
+    const auto fallback = std::make_shared<JArray>();
+    EXPECT_EQ(JArray::OptParse(static_cast<const char*>(nullptr), fallback), fallback);
+    EXPECT_EQ(JArray::OptParse("[[]]")->Count(), 1);
+}
+
+TEST(JTokenParse, TextAfterTheTopLevelValue) {
+    EXPECT_EQ(JToken::Parse("[] 5")->ToString(), "[]");
+    EXPECT_EQ(JToken::Parse("[]]")->ToString(), "[]");
+    EXPECT_EQ(JToken::Parse("{} {\"unfinished\"")->ToString(), "{}");
+    EXPECT_EQ(MessageOf<JsonException>([] { JToken::Parse("[] x"); }),
+              "Invalid character 'x' in input string");
+}
+
+TEST(JTokenParse, EveryTruncationOfADocumentFailsCleanly) {
+    const std::string text = kDocument;
+    const std::size_t firstBrace = text.find('{');
+    for (std::size_t length = 0; length < text.size(); ++length) {
+        const std::string prefix = text.substr(0, length);
+        SCOPED_TRACE(prefix);
+        if (length <= firstBrace) {
+            EXPECT_EQ(JToken::Parse(prefix), nullptr);
+        } else {
+            EXPECT_EQ(MessageOf<JsonException>([&] { JToken::Parse(prefix); }),
+                      "Input doesn't evaluate to proper JSON text");
+        }
+    }
+}
+
+TEST(JTokenParse, DeepNestingNeedsNoDeepStack) {
+    const int depth = 100000;
+    EXPECT_EQ(MessageOf<JsonException>([&] { JToken::Parse(std::string(depth, '[')); }),
+              "Input doesn't evaluate to proper JSON text");
+
+    const std::string arrays = std::string(depth, '[') + std::string(depth, ']');
+    JTokenPtr root = JToken::Parse(arrays);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->ToString(), arrays);
+    root.reset();  // freed without recursion
+
+    std::string objects;
+    for (int i = 0; i < depth; ++i) objects += "{\"k\":";
+    objects += "1" + std::string(depth, '}');
+    root = JToken::Parse(objects);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->ToString(), objects);
+
+    // Pretty text of d nested arrays: 2d brackets, and a line feed plus k
+    // tabs before every bracket at depth k except the first.
+    const std::size_t d = 1000;
+    const std::string pretty =
+        JToken::Parse(std::string(d, '[') + std::string(d, ']'))->ToFormatString();
+    EXPECT_EQ(pretty.size(), d * d + 3 * d - 1);
+}
+
+TEST(JTokenParse, CompactAndPrettyTextsReadBackToTheSameText) {
+    const JTokenPtr root = JToken::Parse(kDocument);
+    const std::string compact = root->ToString();
+    EXPECT_EQ(JToken::Parse(compact)->ToString(), compact);
+    EXPECT_EQ(JToken::Parse(root->ToFormatString())->ToString(), compact);
+}
+
+}  // namespace
+}  // namespace VelaPlugin::Data::Json

@@ -1,0 +1,151 @@
+// Fuzz target for the JSON reader (libFuzzer entry point; also replayed over
+// the committed corpus by json_corpus_replay).
+//
+// Any input may only end in a JsonException. When a text parses, the tree
+// must survive every accessor, its compact and pretty texts must parse
+// back to a tree of the same shape, and the pull reader must get through
+// the text under every option setting.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "json/Json.h"
+
+using namespace VelaPlugin::Data::Json;
+
+namespace {
+
+[[noreturn]] void Fail(const char* what) {
+    std::fprintf(stderr, "fuzz_reader invariant broken: %s\n", what);
+    std::abort();
+}
+
+// Text as the writer escapes it (ill-formed bytes become U+FFFD, so an
+// original and its re-read copy compare equal).
+std::string Escaped(const std::optional<std::string>& text) {
+    JsonWriter writer;
+    writer.WriteArrayStart();
+    writer.Write(text);
+    writer.WriteArrayEnd();
+    return std::move(writer).ToString();
+}
+
+// Same classes, names, strings and integers everywhere; floating values
+// only by class, since 7 or 15 significant digits do not always read back to
+// the same value.
+void ExpectSameShape(const JTokenPtr& first, const JTokenPtr& second) {
+    if (!second) Fail("written text read back as nothing");
+    std::vector<std::pair<const JToken*, const JToken*>> pending{{first.get(), second.get()}};
+    while (!pending.empty()) {
+        const auto [a, b] = pending.back();
+        pending.pop_back();
+        if (a->Type() != b->Type()) Fail("type changed");
+        if (Escaped(a->Name()) != Escaped(b->Name())) Fail("name changed");
+        // A double within 15 digits of the double range's end is written
+        // rounded beyond it and reads back as no double (JInt 0).
+        if (dynamic_cast<const JDouble*>(a) != nullptr) continue;
+        if (typeid(*a) != typeid(*b)) Fail("class changed");
+        if (a->IsObject() || a->IsArray()) {
+            const auto& x = static_cast<const JCollection&>(*a);
+            const auto& y = static_cast<const JCollection&>(*b);
+            if (x.Count() != y.Count()) Fail("count changed");
+            for (int i = 0; i < x.Count(); ++i) {
+                const auto index = static_cast<std::size_t>(i);
+                pending.emplace_back(x.ChildAt(index).get(), y.ChildAt(index).get());
+            }
+        } else if (a->IsString()) {
+            if (Escaped(a->AsString()) != Escaped(b->AsString())) Fail("string changed");
+        } else if (dynamic_cast<const JInt*>(a) || dynamic_cast<const JLong*>(a) || a->IsBool()) {
+            if (!(*a == *b)) Fail("value changed");
+        }
+    }
+}
+
+// Every accessor family on every token; none may crash or throw unless it
+// is an As accessor or an indexer on the wrong class. Returns the nesting
+// depth of the tree.
+std::size_t TouchEveryToken(const JTokenPtr& root) {
+    std::size_t deepest = 0;
+    std::vector<std::pair<JTokenPtr, std::size_t>> pending{{root, 1}};
+    while (!pending.empty()) {
+        const auto [token, depth] = std::move(pending.back());
+        pending.pop_back();
+        deepest = std::max(deepest, depth);
+        static_cast<void>(token->GetValue());
+        static_cast<void>(token->OptBool(false));
+        static_cast<void>(token->OptInt(0));
+        static_cast<void>(token->OptLong(0));
+        static_cast<void>(token->OptFloat(0));
+        static_cast<void>(token->OptDouble(0));
+        static_cast<void>(token->OptString());
+        static_cast<void>(token->HashCode());
+        try {
+            static_cast<void>(token->Get("a.0.b"));
+        } catch (const JsonException&) {
+        }
+        try {
+            static_cast<void>(token->AsDouble());
+        } catch (const JsonException&) {
+        }
+        if (const auto collection = token->GetCollection()) {
+            for (const JTokenPtr& child : *collection) pending.emplace_back(child, depth + 1);
+        } else {
+            static_cast<void>(token->ToString());
+        }
+    }
+    return deepest;
+}
+
+void ReadThrough(std::string_view text, bool comments, bool singleQuotes) {
+    JsonReader reader(text);
+    reader.SetAllowComments(comments);
+    reader.SetAllowSingleQuotedStrings(singleQuotes);
+    try {
+        while (reader.Read()) {
+        }
+    } catch (const JsonException&) {
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+
+    JTokenPtr root;
+    try {
+        root = JToken::Parse(text);
+    } catch (const JsonException&) {
+        if (JToken::OptParse(text, std::make_shared<JNone>()) == nullptr) Fail("OptParse");
+    }
+    if (JObject::OptParse(text) == nullptr || JArray::OptParse(text) == nullptr) {
+        Fail("container OptParse gave null");
+    }
+
+    if (root) {
+        if (!root->IsObject() && !root->IsArray()) Fail("top-level scalar");
+        const std::size_t depth = TouchEveryToken(root);
+        // Writing maps ill-formed UTF-8 to U+FFFD, which may merge members
+        // whose names differed only there; after one round trip the text is
+        // normalized, and for ASCII input it is from the start.
+        const bool ascii = std::all_of(text.begin(), text.end(),
+                                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        const JTokenPtr again = JToken::Parse(root->ToString());
+        if (!again) Fail("written text read back as nothing");
+        if (ascii) ExpectSameShape(root, again);
+        ExpectSameShape(again, JToken::Parse(again->ToString()));
+        // Pretty text grows with the square of the depth; deep trees are
+        // covered by the compact round trip.
+        if (depth <= 64) ExpectSameShape(again, JToken::Parse(again->ToFormatString()));
+    }
+
+    for (int options = 0; options < 4; ++options) ReadThrough(text, options & 1, options & 2);
+    return 0;
+}

@@ -1,0 +1,128 @@
+// Known answers made with the openssl tool from the fixture salts:
+//
+//   PW=$(printf '%s%s' "$KEY" -1559102048 | openssl dgst -md5 -r | cut -d' ' -f1)
+//   openssl kdf -keylen 48 -kdfopt digest:SHA1 -kdfopt pass:$PW
+//       -kdfopt hexsalt:6677ee764ab34d2dc12bfe0990 -kdfopt iter:1000 PBKDF2
+//   (first 32 bytes the AES key K, next 16 the IV)
+//   printf '%s' "$VALUE" | iconv -f UTF-8 -t UTF-16LE
+//       | openssl enc -aes-256-cbc -K $K -iv $IV -base64 -A
+
+#include "services/prefs/CPrefs.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "engine/Log.h"
+#include "engine/PlayerPrefs.h"
+#include "tests/prefs/PrefsTestSupport.h"
+
+namespace {
+
+using engine::PlayerPrefs;
+
+class CPrefsTest : public prefstest::PrefsFixture {};
+
+TEST_F(CPrefsTest, StoredTextsMatchIndependentlyMadeOnes) {
+    EXPECT_EQ(CPrefs::salt(), -1559102048);
+    EXPECT_EQ(CPrefs::getEncryptionPassword("coins"), "d7592521e228912f2fdb51fd2decf907");
+
+    CPrefs::SetInt("coins", 20);
+    EXPECT_EQ(Raw("coins"), "/01bOMpA5EO7XYzElruGoQ==");
+    EXPECT_EQ(CPrefs::GetInt("coins"), 20);
+
+    // UTF-16: a Latin-1 letter and a surrogate pair.
+    CPrefs::SetString("player", "Zo\xC3\xAB \xF0\x9F\x98\x80");
+    EXPECT_EQ(Raw("player"), "gPVmfyaPwjc8q0i92BD+Lw==");
+    EXPECT_EQ(CPrefs::GetString("player"), "Zo\xC3\xAB \xF0\x9F\x98\x80");
+
+    CPrefs::SetString("coins", "");
+    EXPECT_EQ(Raw("coins"), "J64Hc+5DbE26cr3atMJRGw==");  // one block of padding
+    EXPECT_EQ(CPrefs::GetString("coins", "default"), "");
+
+    CPrefs::SetInt("extra_target", 5);
+    EXPECT_EQ(Raw("extra_target"), "MoymOTRO3K+mwwfWKe/Uxg==");
+}
+
+TEST_F(CPrefsTest, ValuesRoundTripAndEncryptPerKey) {
+    for (int32_t value : {INT32_MIN, -1, 0, 1, 7, INT32_MAX}) {
+        CPrefs::SetInt("n", value);
+        EXPECT_EQ(CPrefs::GetInt("n", 99), value);
+    }
+    CPrefs::SetBool("b", true);
+    EXPECT_TRUE(CPrefs::GetBool("b", false));
+    EXPECT_EQ(CPrefs::GetInt("b"), 1);
+
+    CPrefs::SetInt("a", 5);
+    CPrefs::SetInt("c", 5);
+    std::string first = Raw("a");
+    EXPECT_NE(first, Raw("c"));
+    CPrefs::SetInt("a", 5);
+    EXPECT_EQ(Raw("a"), first);
+}
+
+TEST_F(CPrefsTest, AbsentKeysGiveTheDefaultWithoutCreatingAnEntry) {
+    EXPECT_EQ(CPrefs::GetInt("coins", 20), 20);
+    EXPECT_EQ(CPrefs::GetString("name", "none"), "none");
+    EXPECT_TRUE(CPrefs::GetBool("sound_enabled", true));
+    EXPECT_FALSE(CPrefs::GetBool("rate_game", false));
+    EXPECT_TRUE(store_.Entries().empty());
+}
+
+// Faulty entries read as the caller's default, are logged once per key and
+// stay in the store untouched.
+TEST_F(CPrefsTest, UnreadableEntriesGiveTheDefault) {
+    struct Case {
+        const char* key;
+        const char* stored;
+    } cases[] = {
+        {"not_base64", "not Base64!"},          {"not_blocks", "QUJD"},  // 3 bytes
+        {"player", "/01bOMpA5EO7XYzElruGoQ=="},  // "coins" cipher: bad padding here
+        {"coins", "gMcMsC92Y97pqUDc/dfujQ=="},   // 3 plain bytes: not UTF-16
+        {"coins", "yyFsIynh9yAwcuXyk80ABw=="},   // "abc": not an integer
+    };
+    for (const Case& c : cases) {
+        CPrefs::ForgetCaches();
+        store_.SetString(c.key, c.stored);
+        engine::LogCapture log;
+        EXPECT_EQ(CPrefs::GetInt(c.key, 42), 42) << c.key;
+        EXPECT_TRUE(CPrefs::GetBool(c.key, true)) << c.key;
+        EXPECT_EQ(Raw(c.key), c.stored);
+        std::string line = "\"" + std::string(c.key) + "\" cannot be read";
+        std::size_t at = log.Text().find(line);
+        EXPECT_NE(at, std::string::npos) << c.key;
+        EXPECT_EQ(log.Text().find(line, at + 1), std::string::npos) << "logged twice: " << c.key;
+    }
+    // Text reads fail the same way, except that any text is a string.
+    store_.SetString("s", "QUJD");
+    EXPECT_EQ(CPrefs::GetString("s", "fallback"), "fallback");
+    store_.SetInt("i", 3);  // a store integer where encrypted text belongs
+    EXPECT_EQ(CPrefs::GetInt("i", 8), 8);
+    EXPECT_EQ(store_.GetInt("i"), 3);
+}
+
+TEST_F(CPrefsTest, TheSwitchStoresPlainValues) {
+    CPrefs::useRijndael(false);
+    CPrefs::SetString("game_config", "{\"adPeriod\":3}");
+    CPrefs::SetInt("plain_int", 12);
+    EXPECT_EQ(Raw("game_config"), "{\"adPeriod\":3}");
+    EXPECT_EQ(store_.GetInt("plain_int"), 12);
+    EXPECT_EQ(CPrefs::GetString("game_config"), "{\"adPeriod\":3}");
+    EXPECT_EQ(CPrefs::GetInt("plain_int"), 12);
+    EXPECT_FALSE(CPrefs::GetBool("plain_int", true));
+
+    CPrefs::useRijndael(true);
+    EXPECT_TRUE(CPrefs::useRijndael());
+    EXPECT_EQ(CPrefs::GetInt("plain_int", -1), -1);  // not readable as encrypted text
+    EXPECT_FALSE(CPrefs::Decrypt("game_config", Raw("game_config")).has_value());
+}
+
+TEST_F(CPrefsTest, DeleteKeyAndHasKey) {
+    CPrefs::SetInt("coins", 3);
+    EXPECT_TRUE(CPrefs::HasKey("coins"));
+    CPrefs::DeleteKey("coins");
+    EXPECT_FALSE(CPrefs::HasKey("coins"));
+    EXPECT_EQ(CPrefs::GetInt("coins", 20), 20);
+}
+
+}  // namespace
