@@ -1,0 +1,58 @@
+#pragma once
+// One asynchronous HTTP transfer (GET or form POST), the engine's view of
+// the platform's web client. The network work happens in the background;
+// game code polls `isDone` once per frame on the main thread and then reads
+// the status, the error text and the body. A transfer is never blocking.
+//
+// Error text: empty on success; otherwise a description of the transport
+// failure, or "HTTP/1.1 <status> <reason>" style text for error statuses
+// (4xx/5xx), so callers can treat any non-empty error as a failure.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class WebRequest {
+public:
+    virtual ~WebRequest() = default;
+
+    virtual const std::string& url() const = 0;
+    virtual bool isDone() const = 0;
+    virtual const std::string& error() const = 0;  // empty = success
+    virtual long responseCode() const = 0;          // 0 before a reply
+    // Download progress 0..1 (upload for a POST until its reply starts).
+    virtual float progress() const = 0;
+    virtual const std::vector<uint8_t>& bytes() const = 0;
+    virtual std::string text() const { return std::string(bytes().begin(), bytes().end()); }
+    virtual std::map<std::string, std::string> responseHeaders() const = 0;
+    // Stops the transfer; it then reports done with an error.
+    virtual void Abort() = 0;
+};
+
+using WebRequestPtr = std::shared_ptr<WebRequest>;
+
+// Starts transfers. The platform supplies one (libcurl on desktop); tests
+// supply doubles.
+class WebClient {
+public:
+    virtual ~WebClient() = default;
+    virtual WebRequestPtr Get(const std::string& url) = 0;
+    // `body` is already form-encoded (application/x-www-form-urlencoded).
+    virtual WebRequestPtr PostForm(const std::string& url, const std::string& body) = 0;
+    // Moves finished transfers forward; called once per frame on the main
+    // thread (no blocking work).
+    virtual void Poll() = 0;
+
+    // The client game code uses; set by the program (or a test).
+    static WebClient* Current() { return current_; }
+    static void SetCurrent(WebClient* c) { current_ = c; }
+
+private:
+    static inline WebClient* current_ = nullptr;
+};
+
+}  // namespace engine
