@@ -30,7 +30,9 @@ std::size_t JArray::CheckedPosition(int index) const {
     return static_cast<std::size_t>(index);
 }
 
-JTokenPtr JArray::operator[](int index) const { return items_[CheckedPosition(index)]; }
+JTokenPtr JArray::operator[](int index) const {
+    return items_[CheckedPosition(index)];
+}
 
 void JArray::Set(int index, JTokenPtr value) {
     const std::size_t position = CheckedPosition(index);
@@ -101,7 +103,9 @@ JArrayPtr JArray::OptParse(std::string_view text) {
     return OptParse(text, std::make_shared<JArray>());
 }
 
-JArrayPtr JArray::OptParse(const char* text) { return OptParse(text, std::make_shared<JArray>()); }
+JArrayPtr JArray::OptParse(const char* text) {
+    return OptParse(text, std::make_shared<JArray>());
+}
 
 JArrayPtr JArray::OptParse(std::string_view text, JArrayPtr def) {
     JArrayPtr array;

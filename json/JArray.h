@@ -29,8 +29,9 @@ public:
     JArray() noexcept : JCollection(JType::Array) {}
     // An empty array plus AddRange(sequence).
     template <class R>
-        requires(std::ranges::input_range<const R> && !std::is_convertible_v<const R&, std::string_view>)
-    explicit JArray(const R& sequence) : JArray() {
+    requires(std::ranges::input_range<const R> &&
+             !std::is_convertible_v<const R&, std::string_view>) explicit JArray(const R& sequence)
+        : JArray() {
         AddRange(sequence);
     }
     ~JArray() override;
@@ -52,8 +53,7 @@ public:
 
     void Add(JTokenPtr item);
     template <class T>
-        requires(!std::is_convertible_v<T, JTokenPtr>)
-    void Add(T&& item) {
+    requires(!std::is_convertible_v<T, JTokenPtr>) void Add(T&& item) {
         Add(JToken::From(std::forward<T>(item)));
     }
     // Appends Create(element) for each element; a null pointer to a
@@ -62,26 +62,22 @@ public:
     void AddRange(const R& sequence);
     void Insert(int index, JTokenPtr item);
     template <class T>
-        requires(!std::is_convertible_v<T, JTokenPtr>)
-    void Insert(int index, T&& item) {
+    requires(!std::is_convertible_v<T, JTokenPtr>) void Insert(int index, T&& item) {
         Insert(index, JToken::From(std::forward<T>(item)));
     }
     bool Remove(const JTokenPtr& item);
     int IndexOf(const JTokenPtr& item) const;
     bool Contains(const JTokenPtr& item) const { return IndexOf(item) >= 0; }
     template <class T>
-        requires(!std::is_convertible_v<T, JTokenPtr>)
-    bool Remove(T&& item) {
+    requires(!std::is_convertible_v<T, JTokenPtr>) bool Remove(T&& item) {
         return Remove(JToken::From(std::forward<T>(item)));
     }
     template <class T>
-        requires(!std::is_convertible_v<T, JTokenPtr>)
-    int IndexOf(T&& item) const {
+    requires(!std::is_convertible_v<T, JTokenPtr>) int IndexOf(T&& item) const {
         return IndexOf(JToken::From(std::forward<T>(item)));
     }
     template <class T>
-        requires(!std::is_convertible_v<T, JTokenPtr>)
-    bool Contains(T&& item) const {
+    requires(!std::is_convertible_v<T, JTokenPtr>) bool Contains(T&& item) const {
         return IndexOf(JToken::From(std::forward<T>(item))) >= 0;
     }
     void RemoveAt(int index);
@@ -152,7 +148,9 @@ void JArray::AddRange(const R& sequence) {
         if (sequence == nullptr) return;
         AddRange(*sequence);
     } else {
-        for (const auto& element : sequence) Add(JToken::Create(element));
+        for (const auto& element : sequence) {
+            Add(JToken::Create(element));
+        }
     }
 }
 
@@ -173,7 +171,9 @@ JArrayPtr JArray::From(const R& items) {
 template <class R, class F>
 JArrayPtr JArray::From(const R& items, F&& f) {
     auto array = std::make_shared<JArray>();
-    for (const auto& item : items) array->Add(JToken::Create(std::invoke(f, item)));
+    for (const auto& item : items) {
+        array->Add(JToken::Create(std::invoke(f, item)));
+    }
     return array;
 }
 
@@ -182,7 +182,9 @@ auto JArray::ToList(F&& f) const {
     std::vector<std::invoke_result_t<F&, const JTokenPtr&>> list;
     if (IsNullFunction(f)) return list;
     list.reserve(items_.size());
-    for (const JTokenPtr& item : items_) list.push_back(std::invoke(f, item));
+    for (const JTokenPtr& item : items_) {
+        list.push_back(std::invoke(f, item));
+    }
     return list;
 }
 

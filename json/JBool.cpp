@@ -9,6 +9,8 @@ bool JBool::Equals(const JToken& other) const {
     return boolean != nullptr && boolean->value_ == value_;
 }
 
-void JBool::Write(JsonWriter& writer) const { writer.Write(value_); }
+void JBool::Write(JsonWriter& writer) const {
+    writer.Write(value_);
+}
 
 }  // namespace VelaPlugin::Data::Json

@@ -16,8 +16,8 @@ JTokenPtr JCollection::Get(std::string_view path) const {
     std::size_t start = 0;
     for (;;) {
         const std::size_t dot = path.find('.', start);
-        const std::string_view segment =
-            path.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
+        const std::string_view segment = path.substr(
+            start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
         if (!node->IsObject() && !node->IsArray()) return std::make_shared<JNone>(segment);
         current = (*node)[segment];
         node = current.get();
@@ -32,7 +32,9 @@ std::string JCollection::ToString() const {
     return std::move(writer).ToString();
 }
 
-std::size_t JCollection::HashCode() const { return std::hash<const void*>{}(this); }
+std::size_t JCollection::HashCode() const {
+    return std::hash<const void*>{}(this);
+}
 
 void JCollection::Write(JsonWriter& writer) const {
     // Open containers with the position of their next child.
@@ -42,6 +44,22 @@ void JCollection::Write(JsonWriter& writer) const {
         std::size_t count;
         bool isObject;
     };
+    const auto childOf = [](const Frame& frame, std::size_t index) -> const JToken* {
+        return frame.isObject ? static_cast<const JObject*>(frame.collection)->ChildAt(index).get()
+                              : static_cast<const JArray*>(frame.collection)->ChildAt(index).get();
+    };
+    // The walk is bound by fetching tokens: they are asked for a few
+    // children ahead of the one being written.
+    constexpr std::size_t kAhead = 3;
+    const auto prefetch = [](const JToken* token) {
+#if defined(__GNUC__)
+        __builtin_prefetch(token);
+        __builtin_prefetch(reinterpret_cast<const char*>(token) + 64);
+#else
+        static_cast<void>(token);
+#endif
+    };
+
     std::vector<Frame> open;
     const auto enter = [&](const JCollection& collection) {
         const bool isObject = collection.IsObject();
@@ -50,7 +68,11 @@ void JCollection::Write(JsonWriter& writer) const {
         } else {
             writer.WriteArrayStart();
         }
-        open.push_back({&collection, 0, static_cast<std::size_t>(collection.Count()), isObject});
+        const Frame frame{&collection, 0, static_cast<std::size_t>(collection.Count()), isObject};
+        for (std::size_t i = 0; i < kAhead && i < frame.count; ++i) {
+            prefetch(childOf(frame, i));
+        }
+        open.push_back(frame);
     };
 
     enter(*this);
@@ -66,13 +88,11 @@ void JCollection::Write(JsonWriter& writer) const {
             continue;
         }
         const std::size_t index = frame.next++;
-        const JToken* child;
+        if (index + kAhead < frame.count) prefetch(childOf(frame, index + kAhead));
+        const JToken* child = childOf(frame, index);
         if (frame.isObject) {
-            child = static_cast<const JObject*>(frame.collection)->ChildAt(index).get();
             const auto& name = child->Name();
             writer.WritePropertyName(name ? std::string_view(*name) : std::string_view());
-        } else {
-            child = static_cast<const JArray*>(frame.collection)->ChildAt(index).get();
         }
         if (child->IsObject() || child->IsArray()) {
             enter(static_cast<const JCollection&>(*child));

@@ -23,8 +23,7 @@ std::string ReadableTypeName(const std::type_info& type) {
 
 }  // namespace
 
-JInvalidTypeException::JInvalidTypeException(const std::string& message)
-    : JsonException(message) {}
+JInvalidTypeException::JInvalidTypeException(const std::string& message) : JsonException(message) {}
 
 JInvalidTypeException JInvalidTypeException::Operation(std::string_view operation, JType type,
                                                        const std::optional<std::string>& name) {

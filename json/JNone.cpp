@@ -4,6 +4,8 @@
 
 namespace VelaPlugin::Data::Json {
 
-void JNone::Write(JsonWriter& writer) const { writer.WriteNull(); }
+void JNone::Write(JsonWriter& writer) const {
+    writer.WriteNull();
+}
 
 }  // namespace VelaPlugin::Data::Json

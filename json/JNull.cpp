@@ -4,6 +4,8 @@
 
 namespace VelaPlugin::Data::Json {
 
-void JNull::Write(JsonWriter& writer) const { writer.WriteNull(); }
+void JNull::Write(JsonWriter& writer) const {
+    writer.WriteNull();
+}
 
 }  // namespace VelaPlugin::Data::Json

@@ -49,7 +49,9 @@ void JObject::IndexInsert(std::size_t position, std::size_t hash) noexcept {
     std::vector<std::uint32_t>& index = *index_;
     const std::size_t mask = index.size() - 1;
     std::size_t slot = hash & mask;
-    while (index[slot] != 0) slot = (slot + 1) & mask;
+    while (index[slot] != 0) {
+        slot = (slot + 1) & mask;
+    }
     index[slot] = static_cast<std::uint32_t>(position + 1);
 }
 
@@ -59,15 +61,23 @@ void JObject::RebuildIndex() {
         return;
     }
     std::size_t capacity = 16;
-    while (capacity < members_.size() * 2) capacity *= 2;
+    while (capacity < members_.size() * 2) {
+        capacity *= 2;
+    }
     if (!index_) index_ = std::make_unique<std::vector<std::uint32_t>>();
     index_->assign(capacity, 0);
-    for (std::size_t i = 0; i < members_.size(); ++i) IndexInsert(i, HashKey(members_[i].key));
+    for (std::size_t i = 0; i < members_.size(); ++i) {
+        IndexInsert(i, HashKey(members_[i].key));
+    }
 }
 
-JTokenPtr JObject::operator[](int index) const { return (*this)[std::to_string(index)]; }
+JTokenPtr JObject::operator[](int index) const {
+    return (*this)[std::to_string(index)];
+}
 
-void JObject::Set(int index, JTokenPtr value) { Set(std::to_string(index), std::move(value)); }
+void JObject::Set(int index, JTokenPtr value) {
+    Set(std::to_string(index), std::move(value));
+}
 
 JTokenPtr JObject::operator[](std::string_view name) const {
     const std::ptrdiff_t at = Find(name, index_ ? HashKey(name) : 0);
@@ -110,7 +120,9 @@ void JObject::Clear() noexcept {
 std::vector<std::string> JObject::Keys() const {
     std::vector<std::string> keys;
     keys.reserve(members_.size());
-    for (const Member& member : members_) keys.push_back(member.key);
+    for (const Member& member : members_) {
+        keys.push_back(member.key);
+    }
     return keys;
 }
 

@@ -46,8 +46,7 @@ public:
     // Add is set by name: an existing member is replaced, not an error.
     void Add(std::string_view name, JTokenPtr value) { Set(name, std::move(value)); }
     template <class T>
-        requires(!std::is_convertible_v<T, JTokenPtr>)
-    void Add(std::string_view name, T&& value) {
+    requires(!std::is_convertible_v<T, JTokenPtr>) void Add(std::string_view name, T&& value) {
         Set(name, JToken::From(std::forward<T>(value)));
     }
     // Returns whether a member was removed.
@@ -119,7 +118,11 @@ private:
     std::vector<Member>::const_iterator at_;
 };
 
-inline JObject::Iterator JObject::begin() const noexcept { return Iterator(members_.begin()); }
-inline JObject::Iterator JObject::end() const noexcept { return Iterator(members_.end()); }
+inline JObject::Iterator JObject::begin() const noexcept {
+    return Iterator(members_.begin());
+}
+inline JObject::Iterator JObject::end() const noexcept {
+    return Iterator(members_.end());
+}
 
 }  // namespace VelaPlugin::Data::Json

@@ -50,6 +50,8 @@ std::size_t JString::HashCode() const {
     return value_ ? std::hash<std::string>{}(*value_) : 0;
 }
 
-void JString::Write(JsonWriter& writer) const { writer.Write(value_); }
+void JString::Write(JsonWriter& writer) const {
+    writer.Write(value_);
+}
 
 }  // namespace VelaPlugin::Data::Json

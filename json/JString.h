@@ -17,7 +17,8 @@ class JString final : public JValue {
 public:
     JString() noexcept : JValue(JType::String) {}
     explicit JString(std::string value) : JValue(JType::String), value_(std::move(value)) {}
-    explicit JString(std::string_view value) : JValue(JType::String), value_(std::in_place, value) {}
+    explicit JString(std::string_view value)
+        : JValue(JType::String), value_(std::in_place, value) {}
     explicit JString(const char* value);
     explicit JString(std::optional<std::string> value)
         : JValue(JType::String), value_(std::move(value)) {}

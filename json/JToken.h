@@ -98,13 +98,11 @@ public:
 
     // Plain values are converted with From before they are stored.
     template <class T>
-        requires(!std::is_convertible_v<T, JTokenPtr>)
-    void Set(int index, T&& value) {
+    requires(!std::is_convertible_v<T, JTokenPtr>) void Set(int index, T&& value) {
         Set(index, From(std::forward<T>(value)));
     }
     template <class T>
-        requires(!std::is_convertible_v<T, JTokenPtr>)
-    void Set(std::string_view name, T&& value) {
+    requires(!std::is_convertible_v<T, JTokenPtr>) void Set(std::string_view name, T&& value) {
         Set(name, From(std::forward<T>(value)));
     }
 
@@ -158,10 +156,8 @@ public:
     JArrayPtr OptArray() const;
     JObjectPtr OptObject() const;
     template <class E>
-        requires std::is_enum_v<E>
-    E OptEnum(E def) const {
-        return static_cast<E>(OptInt(static_cast<std::int32_t>(def)));
-    }
+    requires std::is_enum_v<E> E OptEnum(E def)
+    const { return static_cast<E>(OptInt(static_cast<std::int32_t>(def))); }
 
     // Emits the token through the writer's validated steps.
     virtual void Write(JsonWriter& writer) const = 0;
@@ -185,10 +181,8 @@ public:
     static JTokenPtr From(std::optional<double> value);
     static JTokenPtr From(std::nullptr_t);
     template <class T>
-        requires std::derived_from<T, JToken>
-    static JTokenPtr From(std::shared_ptr<T> token) {
-        return token;
-    }
+    requires std::derived_from<T, JToken>
+    static JTokenPtr From(std::shared_ptr<T> token) { return token; }
 
     // Conversions to plain values: the As accessors.
     explicit operator bool() const { return AsBool(); }
@@ -279,7 +273,9 @@ JTokenPtr JToken::Create(const T& value) {
         }
     } else if constexpr (std::ranges::input_range<const V>) {
         JTokenPtr array = NewArray();
-        for (const auto& element : value) AppendToArray(*array, Create(element));
+        for (const auto& element : value) {
+            AppendToArray(*array, Create(element));
+        }
         return array;
     } else {
         throw JInvalidTypeException::CannotCast(typeid(V));
@@ -291,9 +287,7 @@ struct JTokenHash {
     std::size_t operator()(const JTokenPtr& token) const { return token ? token->HashCode() : 0; }
 };
 struct JTokenEqual {
-    bool operator()(const JTokenPtr& a, const JTokenPtr& b) const {
-        return JToken::AreEqual(a, b);
-    }
+    bool operator()(const JTokenPtr& a, const JTokenPtr& b) const { return JToken::AreEqual(a, b); }
 };
 
 }  // namespace VelaPlugin::Data::Json

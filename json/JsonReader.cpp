@@ -2,8 +2,8 @@
 
 #include <array>
 #include <charconv>
-#include <iterator>
 #include <istream>
+#include <iterator>
 #include <limits>
 #include <stdexcept>
 
@@ -64,18 +64,31 @@ struct Cell {
 };
 
 // Lookahead columns of the table.
-enum Column { kLBrace, kRBrace, kLBracket, kRBracket, kComma, kColon, kStr, kNum, kTru, kFals,
-              kNul, kEndCol, kColumns };
+enum Column {
+    kOnLBrace,
+    kOnRBrace,
+    kOnLBracket,
+    kOnRBracket,
+    kOnComma,
+    kOnColon,
+    kOnCharSeq,
+    kOnNumber,
+    kOnTrue,
+    kOnFalse,
+    kOnNull,
+    kOnEnd,
+    kColumns
+};
 
-constexpr std::int32_t kColumnTerminal[kColumns] = {
-    '{', '}', '[', ']', ',', ':', kCharSeq, kNumber, kTrue, kFalse, kNull, kEnd};
+constexpr std::int32_t kColumnTerminal[kColumns] = {'{',      '}',     '[',   ']',    ',',   ':',
+                                                    kCharSeq, kNumber, kTrue, kFalse, kNull, kEnd};
 
 // Column of a lexer symbol: punctuation by character code, the rest by
 // ParserToken value; anything else falls into the always-empty last column.
 constexpr std::array<std::uint8_t, 128> kCharColumns = [] {
     std::array<std::uint8_t, 128> columns{};
     columns.fill(kColumns);
-    for (int c = kLBrace; c <= kColon; ++c) {
+    for (int c = kOnLBrace; c <= kOnColon; ++c) {
         columns[static_cast<std::size_t>(kColumnTerminal[c])] = static_cast<std::uint8_t>(c);
     }
     return columns;
@@ -84,13 +97,20 @@ constexpr std::array<std::uint8_t, 128> kCharColumns = [] {
 inline int ColumnOf(std::int32_t symbol) noexcept {
     if (symbol >= 0 && symbol < 128) return kCharColumns[static_cast<std::size_t>(symbol)];
     switch (symbol) {
-        case kCharSeq: return kStr;
-        case kNumber: return kNum;
-        case kTrue: return kTru;
-        case kFalse: return kFals;
-        case kNull: return kNul;
-        case kEnd: return kEndCol;
-        default: return kColumns;
+        case kCharSeq:
+            return kOnCharSeq;
+        case kNumber:
+            return kOnNumber;
+        case kTrue:
+            return kOnTrue;
+        case kFalse:
+            return kOnFalse;
+        case kNull:
+            return kOnNull;
+        case kEnd:
+            return kOnEnd;
+        default:
+            return kColumns;
     }
 }
 
@@ -99,40 +119,46 @@ constexpr std::array<Row, kString - kText + 1> kTable = [] {
     std::array<Row, kString - kText + 1> table{};
     const auto set = [&table](std::int32_t nonterminal, int column, std::int32_t first,
                               std::initializer_list<std::int32_t> rest) {
-        Cell& cell = table[static_cast<std::size_t>(nonterminal - kText)]
-                          [static_cast<std::size_t>(column)];
+        Cell& cell =
+            table[static_cast<std::size_t>(nonterminal - kText)][static_cast<std::size_t>(column)];
         cell.first = first;
-        for (const std::int32_t symbol : rest) cell.rest[cell.count++] = symbol;
+        for (const std::int32_t symbol : rest) {
+            cell.rest[cell.count++] = symbol;
+        }
     };
-    const int scalars[] = {kStr, kNum, kTru, kFals, kNul};
+    const int scalars[] = {kOnCharSeq, kOnNumber, kOnTrue, kOnFalse, kOnNull};
 
-    set(kText, kLBrace, '{', {kObjectPrime});
-    set(kText, kLBracket, '[', {kArrayPrime});
-    set(kObject, kLBrace, '{', {kObjectPrime});
-    set(kObjectPrime, kStr, kName, {':', kValue, kPairRest, '}'});
-    set(kObjectPrime, kRBrace, '}', {});
-    set(kPair, kStr, kName, {':', kValue});
-    set(kPairRest, kComma, ',', {kPair, kPairRest});
-    set(kPairRest, kRBrace, kEpsilon, {});
-    set(kArray, kLBracket, '[', {kArrayPrime});
-    set(kArrayPrime, kLBrace, '{', {kObjectPrime, kValueRest, ']'});
-    set(kArrayPrime, kLBracket, '[', {kArrayPrime, kValueRest, ']'});
+    set(kText, kOnLBrace, '{', {kObjectPrime});
+    set(kText, kOnLBracket, '[', {kArrayPrime});
+    set(kObject, kOnLBrace, '{', {kObjectPrime});
+    set(kObjectPrime, kOnCharSeq, kName, {':', kValue, kPairRest, '}'});
+    set(kObjectPrime, kOnRBrace, '}', {});
+    set(kPair, kOnCharSeq, kName, {':', kValue});
+    set(kPairRest, kOnComma, ',', {kPair, kPairRest});
+    set(kPairRest, kOnRBrace, kEpsilon, {});
+    set(kArray, kOnLBracket, '[', {kArrayPrime});
+    set(kArrayPrime, kOnLBrace, '{', {kObjectPrime, kValueRest, ']'});
+    set(kArrayPrime, kOnLBracket, '[', {kArrayPrime, kValueRest, ']'});
     for (const int column : scalars) {
         set(kArrayPrime, column, kColumnTerminal[column], {kValueRest, ']'});
     }
-    set(kArrayPrime, kRBracket, ']', {});
-    set(kValue, kLBrace, '{', {kObjectPrime});
-    set(kValue, kLBracket, '[', {kArrayPrime});
-    for (const int column : scalars) set(kValue, column, kColumnTerminal[column], {});
-    set(kValueRest, kComma, ',', {kValue, kValueRest});
-    set(kValueRest, kRBracket, kEpsilon, {});
-    set(kString, kStr, kCharSeq, {});
+    set(kArrayPrime, kOnRBracket, ']', {});
+    set(kValue, kOnLBrace, '{', {kObjectPrime});
+    set(kValue, kOnLBracket, '[', {kArrayPrime});
+    for (const int column : scalars) {
+        set(kValue, column, kColumnTerminal[column], {});
+    }
+    set(kValueRest, kOnComma, ',', {kValue, kValueRest});
+    set(kValueRest, kOnRBracket, kEpsilon, {});
+    set(kString, kOnCharSeq, kCharSeq, {});
     return table;
 }();
 
 }  // namespace
 
-JsonReader::JsonReader(std::string_view text) : lexer_(text) { stack_.reserve(32); }
+JsonReader::JsonReader(std::string_view text) : lexer_(text) {
+    stack_.reserve(32);
+}
 
 JsonReader::JsonReader(const char* text)
     : lexer_(text != nullptr ? std::string_view(text)
@@ -201,7 +227,9 @@ bool JsonReader::Step() {
                                      [static_cast<std::size_t>(ColumnOf(lookahead))];
             if (cell.first == 0) ThrowUnexpected(lookahead);
             if (cell.first == kEpsilon) continue;
-            for (std::int32_t i = cell.count; i-- > 0;) stack_.push_back(cell.rest[i]);
+            for (std::int32_t i = cell.count; i-- > 0;) {
+                stack_.push_back(cell.rest[i]);
+            }
             matched = cell.first;
         } else if (symbol != lookahead && !(symbol == kName && lookahead == kCharSeq)) {
             ThrowUnexpected(lookahead);
@@ -282,7 +310,9 @@ void JsonReader::EmitNumber() {
     const std::string_view digits = text.substr(negative ? 1 : 0);
     if (digits.size() <= 18) {
         std::int64_t magnitude = 0;
-        for (const char c : digits) magnitude = magnitude * 10 + (c - '0');
+        for (const char c : digits) {
+            magnitude = magnitude * 10 + (c - '0');
+        }
         const std::int64_t value = negative ? -magnitude : magnitude;
         if (value >= std::numeric_limits<std::int32_t>::min() &&
             value <= std::numeric_limits<std::int32_t>::max()) {

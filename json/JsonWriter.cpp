@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <ostream>
 
 #include "json/JsonException.h"
@@ -19,7 +20,9 @@ namespace {
 // sequence, any other letter the character after a backslash.
 constexpr std::array<char, 256> kEscapes = [] {
     std::array<char, 256> table{};
-    for (int c = 0; c < 32; ++c) table[c] = 'u';
+    for (int c = 0; c < 32; ++c) {
+        table[c] = 'u';
+    }
     table['\b'] = 'b';
     table['\f'] = 'f';
     table['\n'] = 'n';
@@ -28,7 +31,9 @@ constexpr std::array<char, 256> kEscapes = [] {
     table['"'] = '"';
     table['\\'] = '\\';
     table[127] = 'u';
-    for (int c = 128; c < 256; ++c) table[c] = 'x';
+    for (int c = 128; c < 256; ++c) {
+        table[c] = 'x';
+    }
     return table;
 }();
 
@@ -71,11 +76,16 @@ JsonWriter::JsonWriter(std::ostream& sink) : sink_(&sink) {
 bool JsonWriter::Allowed(Condition condition, const WriterContext& context) noexcept {
     const bool awaitingName = context.InObject && !context.ExpectingValue;
     switch (condition) {
-        case Condition::InArray: return context.InArray;
-        case Condition::InObject: return awaitingName;
-        case Condition::NotAProperty: return !awaitingName;
-        case Condition::Property: return awaitingName;
-        case Condition::Value: return context.InArray || (context.InObject && context.ExpectingValue);
+        case Condition::InArray:
+            return context.InArray;
+        case Condition::InObject:
+            return awaitingName;
+        case Condition::NotAProperty:
+            return !awaitingName;
+        case Condition::Property:
+            return awaitingName;
+        case Condition::Value:
+            return context.InArray || (context.InObject && context.ExpectingValue);
     }
     return false;
 }
@@ -83,11 +93,16 @@ bool JsonWriter::Allowed(Condition condition, const WriterContext& context) noex
 void JsonWriter::ThrowMisplaced(Condition condition) const {
     if (hasReachedEnd_) throw JsonException("A complete JSON symbol has already been written");
     switch (condition) {
-        case Condition::InArray: throw JsonException("Can't close an array here");
-        case Condition::InObject: throw JsonException("Can't close an object here");
-        case Condition::NotAProperty: throw JsonException("Expected a property");
-        case Condition::Property: throw JsonException("Can't add a property here");
-        case Condition::Value: break;
+        case Condition::InArray:
+            throw JsonException("Can't close an array here");
+        case Condition::InObject:
+            throw JsonException("Can't close an object here");
+        case Condition::NotAProperty:
+            throw JsonException("Expected a property");
+        case Condition::Property:
+            throw JsonException("Can't add a property here");
+        case Condition::Value:
+            break;
     }
     throw JsonException("Can't add a value here");
 }
@@ -110,12 +125,17 @@ inline void JsonWriter::EndItem() {
 }
 
 void JsonWriter::FlushToSink() {
-    sink_->write(buffer_.data(), static_cast<std::streamsize>(size_));
+    sink_->write(buffer_.get(), static_cast<std::streamsize>(size_));
     size_ = 0;
 }
 
 void JsonWriter::Grow(std::size_t bytes) {
-    buffer_.resize(std::max({buffer_.size() * 2, size_ + bytes, std::size_t{256}}));
+    const std::size_t capacity = std::max({capacity_ * 2, size_ + bytes, std::size_t{256}});
+    void* grown = std::realloc(buffer_.get(), capacity);
+    if (grown == nullptr) throw std::bad_alloc();
+    static_cast<void>(buffer_.release());
+    buffer_.reset(static_cast<char*>(grown));
+    capacity_ = capacity;
 }
 
 void JsonWriter::Put(std::string_view text) {
@@ -155,10 +175,18 @@ void JsonWriter::Close(bool isObject) {
     EndItem();
 }
 
-void JsonWriter::WriteObjectStart() { Open(true); }
-void JsonWriter::WriteObjectEnd() { Close(true); }
-void JsonWriter::WriteArrayStart() { Open(false); }
-void JsonWriter::WriteArrayEnd() { Close(false); }
+void JsonWriter::WriteObjectStart() {
+    Open(true);
+}
+void JsonWriter::WriteObjectEnd() {
+    Close(true);
+}
+void JsonWriter::WriteArrayStart() {
+    Open(false);
+}
+void JsonWriter::WriteArrayEnd() {
+    Close(false);
+}
 
 void JsonWriter::PutString(std::string_view text) {
     // The input goes in slices, each with room for its worst case: every
@@ -180,15 +208,16 @@ void JsonWriter::PutString(std::string_view text) {
             out = Room(roomFor(sliceEnd - p));
         }
         while (p < sliceEnd) {
-            // A run of bytes written as they are, eight at a time where possible.
-            const char* run = p;
-            for (std::uint64_t word; sliceEnd - p >= 8; p += 8) {
+            // Bytes written as they are: whole words while no byte of a word
+            // needs an escape, then byte by byte.
+            for (std::uint64_t word; sliceEnd - p >= 8; p += 8, out += 8) {
                 std::memcpy(&word, p, sizeof word);
                 if (NeedsEscape(word)) break;
+                std::memcpy(out, &word, sizeof word);
             }
-            while (p < sliceEnd && kEscapes[static_cast<unsigned char>(*p)] == 0) ++p;
-            std::memcpy(out, run, static_cast<std::size_t>(p - run));
-            out += p - run;
+            while (p < sliceEnd && kEscapes[static_cast<unsigned char>(*p)] == 0) {
+                *out++ = *p++;
+            }
             if (p == sliceEnd) break;
 
             const char code = kEscapes[static_cast<unsigned char>(*p)];

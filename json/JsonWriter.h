@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -64,12 +66,7 @@ public:
     void WriteNull();
 
     // The text written so far (empty when writing to a stream).
-    std::string ToString() const& { return buffer_.substr(0, size_); }
-    std::string ToString() && {
-        buffer_.resize(size_);
-        size_ = 0;
-        return std::move(buffer_);
-    }
+    std::string ToString() const { return std::string(buffer_.get(), size_); }
     // Drops the nesting state and the complete-value flag and empties the
     // internal buffer.
     void Reset();
@@ -92,14 +89,15 @@ private:
     void EndItem();
     void FlushToSink();
 
-    // The output: the first size_ bytes of buffer_, whose whole length is
-    // room to write into. Room makes space for `bytes` more and returns the
-    // write position; Commit sets the end after writing there.
+    // The output: the first size_ of capacity_ bytes at buffer_, grown with
+    // realloc (large blocks grow in place). Room makes space for `bytes`
+    // more and returns the write position; Commit sets the end after
+    // writing there.
     char* Room(std::size_t bytes) {
-        if (buffer_.size() - size_ < bytes) Grow(bytes);
-        return buffer_.data() + size_;
+        if (capacity_ - size_ < bytes) Grow(bytes);
+        return buffer_.get() + size_;
     }
-    void Commit(char* end) noexcept { size_ = static_cast<std::size_t>(end - buffer_.data()); }
+    void Commit(char* end) noexcept { size_ = static_cast<std::size_t>(end - buffer_.get()); }
     void Put(char c) {
         *Room(1) = c;
         ++size_;
@@ -107,8 +105,12 @@ private:
     void Put(std::string_view text);
     void Grow(std::size_t bytes);
 
-    std::string buffer_;
+    struct Free {
+        void operator()(char* block) const noexcept { std::free(block); }
+    };
+    std::unique_ptr<char, Free> buffer_;
     std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
     std::ostream* sink_ = nullptr;
     std::vector<WriterContext> contexts_;
     WriterContext* context_ = nullptr;  // contexts_.back()

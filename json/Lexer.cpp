@@ -10,8 +10,12 @@ namespace VelaPlugin::Data::Json {
 
 namespace {
 
-constexpr bool IsSpace(char c) noexcept { return c == ' ' || (c >= '\t' && c <= '\r'); }
-constexpr bool IsDigit(char c) noexcept { return c >= '0' && c <= '9'; }
+constexpr bool IsSpace(char c) noexcept {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+constexpr bool IsDigit(char c) noexcept {
+    return c >= '0' && c <= '9';
+}
 constexpr bool EndsNumber(char c) noexcept {
     return IsSpace(c) || c == ',' || c == ']' || c == '}';
 }
@@ -92,13 +96,17 @@ bool Lexer::NextToken() {
 
 bool Lexer::SkipBlank() {
     for (;;) {
-        while (pos_ < end_ && IsSpace(*pos_)) ++pos_;
+        while (pos_ < end_ && IsSpace(*pos_)) {
+            ++pos_;
+        }
         if (pos_ == end_) return false;
         if (*pos_ != '/' || !allowComments_) return true;
         const char* p = pos_ + 1;
         if (p == end_) return false;
         if (*p == '/') {
-            while (p < end_ && *p != '\n' && *p != '\r') ++p;
+            while (p < end_ && *p != '\n' && *p != '\r') {
+                ++p;
+            }
             pos_ = p;
         } else if (*p == '*') {
             const std::string_view rest(p + 1, static_cast<std::size_t>(end_ - p - 1));
@@ -126,7 +134,9 @@ const char* Lexer::ScanPlain(const char* p, char quote) const noexcept {
         if ((((q - kOnes) & ~q) | ((b - kOnes) & ~b)) & kHighs) break;
         p += 8;
     }
-    while (p < end_ && *p != quote && *p != '\\') ++p;
+    while (p < end_ && *p != quote && *p != '\\') {
+        ++p;
+    }
     return p;
 }
 
@@ -215,7 +225,9 @@ bool Lexer::LexString(char quote) {
 bool Lexer::LexNumber() {
     const char* p = pos_;
     const auto skipDigits = [&] {
-        while (p < end_ && IsDigit(*p)) ++p;
+        while (p < end_ && IsDigit(*p)) {
+            ++p;
+        }
     };
     bool integral = true;
     if (*p == '-' && ++p == end_) return LoseToken();

@@ -11,12 +11,20 @@ namespace VelaPlugin::Data::Json {
 
 namespace {
 
-constexpr bool IsSpace(char c) noexcept { return c == ' ' || (c >= '\t' && c <= '\r'); }
-constexpr bool IsDigit(char c) noexcept { return c >= '0' && c <= '9'; }
+constexpr bool IsSpace(char c) noexcept {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+constexpr bool IsDigit(char c) noexcept {
+    return c >= '0' && c <= '9';
+}
 
 std::string_view Trim(std::string_view text) noexcept {
-    while (!text.empty() && IsSpace(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsSpace(text.back())) text.remove_suffix(1);
+    while (!text.empty() && IsSpace(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && IsSpace(text.back())) {
+        text.remove_suffix(1);
+    }
     return text;
 }
 
@@ -62,8 +70,7 @@ char* WriteDigits(char* p, bool negative, const char* digits, int count, int exp
 
 // Splits to_chars scientific output "[-]d[.ddd]e[+-]xx" into its digits
 // (returned in `digits`, without the point) and its exponent.
-int SplitScientific(const char* first, const char* last, char* digits, int& count,
-                    bool& negative) {
+int SplitScientific(const char* first, const char* last, char* digits, int& count, bool& negative) {
     negative = *first == '-';
     if (negative) ++first;
     count = 0;
@@ -85,17 +92,23 @@ void RoundDigits(char* digits, int& count, int& exponent, int precision) {
         count = precision;
         if (up) {
             int i = count - 1;
-            while (i >= 0 && digits[i] == '9') digits[i--] = '0';
+            while (i >= 0 && digits[i] == '9') {
+                digits[i--] = '0';
+            }
             if (i >= 0) {
                 ++digits[i];
             } else {
                 digits[0] = '1';
-                for (int j = 1; j < count; ++j) digits[j] = '0';
+                for (int j = 1; j < count; ++j) {
+                    digits[j] = '0';
+                }
                 ++exponent;
             }
         }
     }
-    while (count > 1 && digits[count - 1] == '0') --count;
+    while (count > 1 && digits[count - 1] == '0') {
+        --count;
+    }
 }
 
 char* WriteNonFinite(char* p, double value, NumberText::Style style) {
@@ -110,12 +123,10 @@ char* WriteNonFinite(char* p, double value, NumberText::Style style) {
 
 // Digits of `value` from to_chars with `significant` digits, then rounded
 // half away from zero to `precision` digits.
-char* WriteRounded(char* p, double value, int significant, int precision,
-                   NumberText::Style style) {
+char* WriteRounded(char* p, double value, int significant, int precision, NumberText::Style style) {
     char text[160];
-    const auto result =
-        std::to_chars(text, text + sizeof text, value, std::chars_format::scientific,
-                      significant - 1);
+    const auto result = std::to_chars(text, text + sizeof text, value,
+                                      std::chars_format::scientific, significant - 1);
     char digits[160];
     int count = 0;
     bool negative = false;
@@ -268,7 +279,7 @@ char* NumberText::Format(char* out, float value, Style style) noexcept {
     // Common case: 1E-05 <= |value| < 1E+07. Scaling a single by 10^k with
     // k <= 11 is exact in double arithmetic, so rounding the scaled value to
     // an integer of 7 digits gives the correctly rounded digits.
-    static constexpr double kPow10[] = {1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1e0, 1e1, 1e2, 1e3,
+    static constexpr double kPow10[] = {1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1e0, 1e1,  1e2, 1e3,
                                         1e4,  1e5,  1e6,  1e7,  1e8,  1e9, 1e10, 1e11};
     constexpr int kZero = 5;  // kPow10[kZero] == 1
     if (magnitude >= 1e-5 && magnitude < 1e7) {
@@ -344,8 +355,7 @@ NumberText::FloatResult NumberText::ParseFloat(std::string_view literal, float& 
     return ParseBinary(literal, value);
 }
 
-NumberText::FloatResult NumberText::ParseDouble(std::string_view literal,
-                                                double& value) noexcept {
+NumberText::FloatResult NumberText::ParseDouble(std::string_view literal, double& value) noexcept {
     return ParseBinary(literal, value);
 }
 

@@ -13,7 +13,8 @@ namespace VelaPlugin::Data::Json {
 // reference to the arena and gives it back when its token dies, on any
 // thread; the arena frees its memory with the last reference. While the
 // tree is being built, references are counted in advance against a large
-// reserve so that allocation needs no atomic operation.
+// reserve so that allocation needs no atomic operation. A token kept from a
+// parsed tree keeps the memory of all the tree's token blocks.
 class TokenArena {
 public:
     // A new arena sized for a text of `textBytes` bytes, owned by the

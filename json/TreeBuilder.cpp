@@ -32,8 +32,7 @@ public:
 
     template <class T, class... Args>
     std::shared_ptr<T> Make(Args&&... args) const {
-        return std::allocate_shared<T>(TokenArenaAllocator<T>(arena_),
-                                       std::forward<Args>(args)...);
+        return std::allocate_shared<T>(TokenArenaAllocator<T>(arena_), std::forward<Args>(args)...);
     }
 
 private:

@@ -56,7 +56,9 @@ std::size_t Utf8::Decode(const char* p, const char* end, std::uint32_t& codePoin
         if (!isTail(i)) return 1;
     }
     std::uint32_t value = lead & (0x7F >> length);
-    for (std::size_t i = 1; i < length; ++i) value = (value << 6) | (byte(i) & 0x3F);
+    for (std::size_t i = 1; i < length; ++i) {
+        value = (value << 6) | (byte(i) & 0x3F);
+    }
     codePoint = value;
     return length;
 }

@@ -46,9 +46,21 @@ std::string Numbers(std::size_t minimumBytes, std::mt19937& random) {
 
 std::string Strings(std::size_t minimumBytes, std::mt19937& random) {
     static const std::array<const char*, 16> pieces = {
-        "Hello", "world", "caf\xC3\xA9", "na\xC3\xAFve", "\xE6\xBC\xA2\xE5\xAD\x97",
-        "\xF0\x9F\x98\x80", "\\n", "\\t", "\\\"quoted\\\"", "back\\\\slash", "\\u00e9t\\u00e9",
-        "\\ud83c\\udf89", "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82", "level", "bonus",
+        "Hello",
+        "world",
+        "caf\xC3\xA9",
+        "na\xC3\xAFve",
+        "\xE6\xBC\xA2\xE5\xAD\x97",
+        "\xF0\x9F\x98\x80",
+        "\\n",
+        "\\t",
+        "\\\"quoted\\\"",
+        "back\\\\slash",
+        "\\u00e9t\\u00e9",
+        "\\ud83c\\udf89",
+        "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82",
+        "level",
+        "bonus",
         "a/b"};
     std::uniform_int_distribution<std::size_t> piece(0, pieces.size() - 1);
     std::uniform_int_distribution<int> words(4, 24);
@@ -104,9 +116,12 @@ std::string Replies(std::size_t minimumBytes, std::mt19937& random) {
 
 const char* DocumentName(Document document) {
     switch (document) {
-        case Document::Numbers: return "numbers";
-        case Document::Strings: return "strings";
-        case Document::Replies: return "replies";
+        case Document::Numbers:
+            return "numbers";
+        case Document::Strings:
+            return "strings";
+        case Document::Replies:
+            return "replies";
     }
     return "?";
 }
@@ -117,9 +132,15 @@ const std::string& DocumentText(Document document, std::size_t minimumBytes) {
     if (text.empty()) {
         std::mt19937 random(static_cast<unsigned>(document) + 17);
         switch (document) {
-            case Document::Numbers: text = Numbers(minimumBytes, random); break;
-            case Document::Strings: text = Strings(minimumBytes, random); break;
-            case Document::Replies: text = Replies(minimumBytes, random); break;
+            case Document::Numbers:
+                text = Numbers(minimumBytes, random);
+                break;
+            case Document::Strings:
+                text = Strings(minimumBytes, random);
+                break;
+            case Document::Replies:
+                text = Replies(minimumBytes, random);
+                break;
         }
     }
     return text;

@@ -4,10 +4,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <nlohmann/json.hpp>
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
+#include <nlohmann/json.hpp>
 
 #include "bench/json/BenchDocuments.h"
 #include "json/Json.h"
@@ -25,13 +25,17 @@ void Count(benchmark::State& state, Document document) {
 
 void ParseVela(benchmark::State& state, Document document) {
     const std::string& text = DocumentText(document);
-    for (auto _ : state) benchmark::DoNotOptimize(Json::JToken::Parse(text));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Json::JToken::Parse(text));
+    }
     Count(state, document);
 }
 
 void ParseNlohmann(benchmark::State& state, Document document) {
     const std::string& text = DocumentText(document);
-    for (auto _ : state) benchmark::DoNotOptimize(nlohmann::json::parse(text));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(nlohmann::json::parse(text));
+    }
     Count(state, document);
 }
 
@@ -47,13 +51,17 @@ void ParseRapidJson(benchmark::State& state, Document document) {
 
 void WriteVela(benchmark::State& state, Document document) {
     const Json::JTokenPtr root = Json::JToken::Parse(DocumentText(document));
-    for (auto _ : state) benchmark::DoNotOptimize(root->ToString());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(root->ToString());
+    }
     Count(state, document);
 }
 
 void WriteNlohmann(benchmark::State& state, Document document) {
     const nlohmann::json root = nlohmann::json::parse(DocumentText(document));
-    for (auto _ : state) benchmark::DoNotOptimize(root.dump());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(root.dump());
+    }
     Count(state, document);
 }
 
@@ -76,9 +84,9 @@ void RegisterAll() {
         void (*run)(benchmark::State&, Document);
     };
     const Case cases[] = {
-        {"Parse/vela", ParseVela},       {"Parse/nlohmann", ParseNlohmann},
+        {"Parse/vela", ParseVela},           {"Parse/nlohmann", ParseNlohmann},
         {"Parse/rapidjson", ParseRapidJson}, {"Write/vela", WriteVela},
-        {"Write/nlohmann", WriteNlohmann}, {"Write/rapidjson", WriteRapidJson},
+        {"Write/nlohmann", WriteNlohmann},   {"Write/rapidjson", WriteRapidJson},
     };
     for (const Document document : {Document::Numbers, Document::Strings, Document::Replies}) {
         for (const Case& c : cases) {

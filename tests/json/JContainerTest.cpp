@@ -93,16 +93,18 @@ TEST(JObjectOperations, SetKeepsPlacesAndNamesTokens) {
     object.Set("a", 1);
     object.Add("b", "x");
     object.Set("c", JTokenPtr());
-    object.Set("a", 2);    // replaced in place
+    object.Set("a", 2);     // replaced in place
     object.Add("b", true);  // Add replaces too
-    object.Set(7, 7.5f);   // position 7 is the name "7"
+    object.Set(7, 7.5f);    // position 7 is the name "7"
     EXPECT_EQ(object.ToString(), R"({"a":2,"b":true,"c":null,"7":7.5})");
     EXPECT_TRUE(object["c"]->IsNull());
     EXPECT_EQ(object["c"]->Name(), "c");
     EXPECT_EQ(object.Keys(), (std::vector<std::string>{"a", "b", "c", "7"}));
 
     std::vector<std::string> names;
-    for (const JTokenPtr& member : object) names.push_back(member->Name().value());
+    for (const JTokenPtr& member : object) {
+        names.push_back(member->Name().value());
+    }
     EXPECT_EQ(names, object.Keys());
 
     EXPECT_TRUE(object.Remove("b"));
@@ -127,9 +129,15 @@ TEST(JObjectOperations, LargeObjectsStayConsistentThroughChanges) {
     // Enough members to leave the linear search for the hashed index.
     JObject object;
     const int count = 200;
-    for (int i = 0; i < count; ++i) object.Set("k" + std::to_string(i), i);
-    for (int i = 0; i < count; i += 3) object.Set("k" + std::to_string(i), -i);
-    for (int i = 1; i < count; i += 2) EXPECT_TRUE(object.Remove("k" + std::to_string(i)));
+    for (int i = 0; i < count; ++i) {
+        object.Set("k" + std::to_string(i), i);
+    }
+    for (int i = 0; i < count; i += 3) {
+        object.Set("k" + std::to_string(i), -i);
+    }
+    for (int i = 1; i < count; i += 2) {
+        EXPECT_TRUE(object.Remove("k" + std::to_string(i)));
+    }
     EXPECT_EQ(object.Count(), count / 2);
     for (int i = 0; i < count; ++i) {
         const JTokenPtr member = object["k" + std::to_string(i)];
@@ -140,7 +148,9 @@ TEST(JObjectOperations, LargeObjectsStayConsistentThroughChanges) {
         }
     }
     const std::vector<std::string> keys = object.Keys();
-    for (std::size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(keys[i], "k" + std::to_string(2 * i));
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        EXPECT_EQ(keys[i], "k" + std::to_string(2 * i));
+    }
     object.Set("new", 1);
     EXPECT_EQ(object.Keys().back(), "new");
 }
@@ -223,11 +233,15 @@ TEST(JArrayOperations, ConversionsFromAndToSequences) {
 TEST(JCollectionEnumeration, ChildrenInOrderThroughTheBaseClass) {
     const JCollectionPtr object = Sample();
     std::vector<std::string> seen;
-    for (const JTokenPtr& child : *object) seen.push_back(child->Name().value());
+    for (const JTokenPtr& child : *object) {
+        seen.push_back(child->Name().value());
+    }
     EXPECT_EQ(seen, (std::vector<std::string>{"list", "3", "n"}));
     const JCollectionPtr array = JArray::Parse("[5,6]");
     std::vector<int> values;
-    for (const JTokenPtr& child : *array) values.push_back(child->AsInt());
+    for (const JTokenPtr& child : *array) {
+        values.push_back(child->AsInt());
+    }
     EXPECT_EQ(values, (std::vector<int>{5, 6}));
 }
 

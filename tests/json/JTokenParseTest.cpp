@@ -5,6 +5,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "json/Json.h"
 #include "tests/json/JsonTestSupport.h"
@@ -114,7 +115,9 @@ TEST(JTokenParse, DeepNestingNeedsNoDeepStack) {
     root.reset();  // freed without recursion
 
     std::string objects;
-    for (int i = 0; i < depth; ++i) objects += "{\"k\":";
+    for (int i = 0; i < depth; ++i) {
+        objects += "{\"k\":";
+    }
     objects += "1" + std::string(depth, '}');
     root = JToken::Parse(objects);
     ASSERT_NE(root, nullptr);
@@ -126,6 +129,23 @@ TEST(JTokenParse, DeepNestingNeedsNoDeepStack) {
     const std::string pretty =
         JToken::Parse(std::string(d, '[') + std::string(d, ']'))->ToFormatString();
     EXPECT_EQ(pretty.size(), d * d + 3 * d - 1);
+}
+
+TEST(JTokenParse, TokensOutliveTheirTreeAndMayBeReleasedOnAnyThread) {
+    JTokenPtr kept;
+    JTokenPtr moved;
+    {
+        const JTokenPtr root = JToken::Parse(kDocument);
+        kept = root->Get("nested.deeper.list.1");
+        moved = (*root)["levels"];
+    }
+    EXPECT_EQ(kept->ToString(), R"({"id":2})");
+    std::thread elsewhere([token = std::move(moved)]() mutable {
+        EXPECT_EQ(token->Count(), 10);
+        token.reset();
+    });
+    elsewhere.join();
+    EXPECT_EQ(kept->Get("id")->AsInt(), 2);
 }
 
 TEST(JTokenParse, CompactAndPrettyTextsReadBackToTheSameText) {

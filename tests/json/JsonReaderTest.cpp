@@ -20,7 +20,7 @@ using JsonTest::MessageOf;
 
 // The tokens of `text` as "Kind:value" words joined by spaces.
 std::string Tokens(JsonReader& reader) {
-    static const char* const kNames[] = {"None", "{", "Name", "}", "[", "]", "Int",
+    static const char* const kNames[] = {"None", "{",     "Name",   "}",      "[",    "]",   "Int",
                                          "Long", "Float", "Double", "String", "Bool", "Null"};
     std::string out;
     while (reader.Read()) {
@@ -118,8 +118,10 @@ TEST(JsonReader, StringEscapesAndRawCharacters) {
     const Case cases[] = {
         {R"("\"\'\/\\\b\f\n\r\t")", "\"'/\\\b\f\n\r\t"},
         {R"('it\'s "quoted"')", "it's \"quoted\""},
-        {R"("\u00e9\u00C9\u0041")", "\xC3\xA9\xC3\x89" "A"},
-        {R"("\ud83d\ude00")", "\xF0\x9F\x98\x80"},           // one character
+        {R"("\u00e9\u00C9\u0041")",
+         "\xC3\xA9\xC3\x89"
+         "A"},
+        {R"("\ud83d\ude00")", "\xF0\x9F\x98\x80"},            // one character
         {R"("\ud800x\udc00")", "\xED\xA0\x80x\xED\xB0\x80"},  // lone surrogates kept
         {"\"line\nbreak\ttab\x01\"", "line\nbreak\ttab\x01"},
         {"\"caf\xC3\xA9 \xFF\"", "caf\xC3\xA9 \xFF"},  // other bytes are copied
@@ -199,8 +201,8 @@ TEST(JsonReader, ErrorMessages) {
 }
 
 TEST(JsonReader, TokensRunningIntoTheEndOfInputAreLost) {
-    for (const char* text : {"", "   \n\t", "123", "-", "1.5", "tru", "\"open", "/", "/* x",
-                             "// only a comment"}) {
+    for (const char* text :
+         {"", "   \n\t", "123", "-", "1.5", "tru", "\"open", "/", "/* x", "// only a comment"}) {
         SCOPED_TRACE(text);
         JsonReader reader(text);
         EXPECT_FALSE(reader.Read());

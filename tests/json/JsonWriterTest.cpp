@@ -25,12 +25,24 @@ using JsonTest::MessageOf;
 void Play(JsonWriter& writer, std::string_view script) {
     for (const char step : script) {
         switch (step) {
-            case '{': writer.WriteObjectStart(); break;
-            case '}': writer.WriteObjectEnd(); break;
-            case '[': writer.WriteArrayStart(); break;
-            case ']': writer.WriteArrayEnd(); break;
-            case 'p': writer.WritePropertyName("k"); break;
-            default: writer.Write(1); break;
+            case '{':
+                writer.WriteObjectStart();
+                break;
+            case '}':
+                writer.WriteObjectEnd();
+                break;
+            case '[':
+                writer.WriteArrayStart();
+                break;
+            case ']':
+                writer.WriteArrayEnd();
+                break;
+            case 'p':
+                writer.WritePropertyName("k");
+                break;
+            default:
+                writer.Write(1);
+                break;
         }
     }
 }
@@ -64,10 +76,8 @@ TEST(JsonWriter, ValidationMessages) {
         EXPECT_EQ(MessageOf<JsonException>([&] { Play(writer, c.script); }), c.message);
         EXPECT_EQ(writer.ToString(), c.textBefore);
     }
-    EXPECT_EQ(MessageOf<JsonException>([] { JInt(5).ToFormatString(); }),
-              "Can't add a value here");
-    EXPECT_EQ(MessageOf<JsonException>([] { JNone().ToFormatString(); }),
-              "Can't add a value here");
+    EXPECT_EQ(MessageOf<JsonException>([] { JInt(5).ToFormatString(); }), "Can't add a value here");
+    EXPECT_EQ(MessageOf<JsonException>([] { JNone().ToFormatString(); }), "Can't add a value here");
 }
 
 TEST(JsonWriter, CompactAndPrettyLayout) {
@@ -101,8 +111,10 @@ TEST(JsonWriter, StringEscapes) {
         {std::string("\x01\x1f\x7f\0", 4), R"("\u0001\u001F\u007F\u0000")"},
         {"caf\xC3\xA9 \xE6\xBC\xA2", R"("caf\u00E9 \u6F22")"},
         {"\xF0\x9F\x98\x80", R"("\uD83D\uDE00")"},
-        {"\xED\xA0\x80", R"("\uD800")"},                  // a lone surrogate as read
-        {"\xFF\xC0\xAF" "a\xE6\xBC", R"("\uFFFD\uFFFD\uFFFDa\uFFFD\uFFFD")"},  // ill-formed bytes
+        {"\xED\xA0\x80", R"("\uD800")"},  // a lone surrogate as read
+        {"\xFF\xC0\xAF"
+         "a\xE6\xBC",
+         R"("\uFFFD\uFFFD\uFFFDa\uFFFD\uFFFD")"},  // ill-formed bytes
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
@@ -142,8 +154,7 @@ TEST(JsonWriter, NumberFormats) {
         {JToken::From(3.14159265358979f), "3.141593", "3.141593"},
         {JToken::From(123456789.0f), "1.234568E+08", "1.234568E+08"},
         {JToken::From(std::numeric_limits<float>::max()), "3.402823E+38", "3.402823E+38"},
-        {JToken::From(std::numeric_limits<float>::denorm_min()), "1.401298E-45",
-         "1.401298E-45"},
+        {JToken::From(std::numeric_limits<float>::denorm_min()), "1.401298E-45", "1.401298E-45"},
         {JToken::From(nanF), "null", "NaN"},
         {JToken::From(-inf), "null", "-Infinity"},
         {JToken::From(std::numeric_limits<std::int64_t>::min()), "-9223372036854775808",
@@ -191,7 +202,9 @@ std::string ReferenceGeneral(double value, int precision) {
             ++digits[static_cast<std::size_t>(i)];
         }
     }
-    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    while (digits.size() > 1 && digits.back() == '0') {
+        digits.pop_back();
+    }
     std::string out = negative ? "-" : "";
     if (exponent < -4 || exponent >= precision) {
         out += digits.substr(0, 1);
@@ -201,7 +214,9 @@ std::string ReferenceGeneral(double value, int precision) {
                       std::abs(exponent));
         return out + suffix;
     }
-    if (exponent < 0) return out + "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+    if (exponent < 0) {
+        return out + "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+    }
     const auto integer = static_cast<std::size_t>(exponent + 1);
     if (digits.size() <= integer) return out + digits + std::string(integer - digits.size(), '0');
     return out + digits.substr(0, integer) + "." + digits.substr(integer);
@@ -216,9 +231,9 @@ TEST(JsonWriter, GeneralFormatMatchesTheExactlyRoundedReference) {
         if (!std::isfinite(single) || single == 0) continue;
         ASSERT_EQ(NumberText::General(single), ReferenceGeneral(single, 7)) << bits;
         // Short decimals, the common case in game data.
-        const float decimal = static_cast<float>(static_cast<std::int64_t>(random() % 20000001) -
-                                                 10000000) /
-                              std::pow(10.0f, static_cast<float>(random() % 9));
+        const float decimal =
+            static_cast<float>(static_cast<std::int64_t>(random() % 20000001) - 10000000) /
+            std::pow(10.0f, static_cast<float>(random() % 9));
         if (decimal != 0) {
             ASSERT_EQ(NumberText::General(decimal), ReferenceGeneral(decimal, 7));
         }

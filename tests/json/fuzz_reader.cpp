@@ -95,7 +95,9 @@ std::size_t TouchEveryToken(const JTokenPtr& root) {
         } catch (const JsonException&) {
         }
         if (const auto collection = token->GetCollection()) {
-            for (const JTokenPtr& child : *collection) pending.emplace_back(child, depth + 1);
+            for (const JTokenPtr& child : *collection) {
+                pending.emplace_back(child, depth + 1);
+            }
         } else {
             static_cast<void>(token->ToString());
         }
@@ -144,8 +146,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // Pretty text grows with the square of the depth; deep trees are
         // covered by the compact round trip.
         if (depth <= 64) ExpectSameShape(again, JToken::Parse(again->ToFormatString()));
+
+        // A token kept after its tree is dropped stays usable.
+        JTokenPtr kept = root;
+        while (const auto collection = kept->GetCollection()) {
+            if (collection->Count() == 0) break;
+            kept = collection->ChildAt(static_cast<std::size_t>(collection->Count() - 1));
+        }
+        root.reset();
+        static_cast<void>(kept->ToString());
     }
 
-    for (int options = 0; options < 4; ++options) ReadThrough(text, options & 1, options & 2);
+    for (int options = 0; options < 4; ++options) {
+        ReadThrough(text, options & 1, options & 2);
+    }
     return 0;
 }
