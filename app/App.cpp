@@ -9,12 +9,13 @@
 #include <sstream>
 #include <thread>
 
-#include "app/DemoScene.h"
+#include "app/StartScreen.h"
 #include "app/Script.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Resources.h"
+#include "game/play/PlayScreen.h"
 #include "platform/sdl/PngWriter.h"
 #include "platform/sdl/SdlContext.h"
 #include "platform/sdl/SdlWindow.h"
@@ -138,7 +139,13 @@ int App::Run() {
         window->SetResumeHandler([&eng] { eng.Pause(false); });
     }
 
-    eng.RegisterScene("Demo", BuildDemoScene);
+    // Scene indices are fixed: the dialogs lead to home (0), the world map
+    // (1), the level select (2) and the play screen (3). The start screen
+    // stands in for the first three.
+    eng.RegisterScene("Home", BuildStartScreen);
+    eng.RegisterScene("WorldMap", BuildStartScreen);
+    eng.RegisterScene("LevelSelect", BuildStartScreen);
+    eng.RegisterScene("Play", PlayScreen::Build);
     eng.LoadScene(0);
 
     bool shotFailed = false;

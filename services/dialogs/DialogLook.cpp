@@ -24,7 +24,10 @@ Node* Card(Node* dialogRoot, Vec2 size) {
     auto* s = shadow->AddComponent<Shape>();
     s->radius = 52;
     s->color = {0, 0, 0, 0.18f};
-    auto* face = card->AddComponent<Shape>();
+    // The face is a child after the shadow so that it draws over it.
+    auto* faceNode = card->AddChild("Face");
+    faceNode->StretchToParent();
+    auto* face = faceNode->AddComponent<Shape>();
     face->radius = 48;
     face->color = kCard;
     face->raycastTarget = true;  // presses on the card do not fall through

@@ -1,7 +1,8 @@
 #pragma once
 // Reads one level record: a JSON object with exactly the string members
-// "word", "answers" and "validWords", in any order. This is the only place
-// that knows the file is JSON.
+// "word", "answers" and "validWords", in any order, and nothing after it.
+// The text is read with the game's JSON reader (no comments, no single
+// quotes); this is the only place that knows the file is JSON.
 
 #include <string>
 #include <string_view>

@@ -1,0 +1,96 @@
+#include "game/dialogs/ExtraWordDialog.h"
+
+#include <cmath>
+#include <memory>
+
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/Text.h"
+#include "engine/Tween.h"
+#include "game/level/Const.h"
+#include "game/play/CurrencyController.h"
+#include "game/play/ExtraProgress.h"
+#include "game/play/ExtraWord.h"
+#include "game/play/RubyFly.h"
+#include "game/scene/SceneTemplates.h"
+#include "services/prefs/Prefs.h"
+#include "services/utils/CUtils.h"
+
+using engine::Vec3;
+
+void ExtraWordDialog::Start() {
+    Dialog::Start();
+    if (extraProgress) {
+        extraProgress->target = static_cast<float>(Prefs::extraTarget());
+        extraProgress->current(static_cast<float>(Prefs::extraProgress()));
+        extraProgress->UpdateUI();
+    }
+    if (wordsText) {
+        std::string words;
+        if (ExtraWord* e = ExtraWord::instance)
+            for (const auto& w : e->extraWords)
+                words += (words.empty() ? "" : "  \u00B7  ") + w;
+        wordsText->text = words.empty() ? "Swipe real words that are not on the board." : words;
+    }
+    UpdateUI();
+}
+
+void ExtraWordDialog::UpdateUI() {
+    if (!extraProgress) return;
+    const int current = static_cast<int>(extraProgress->current());
+    const int target = static_cast<int>(extraProgress->target);
+    if (claimButton) claimButton->SetActive(current >= target);
+    if (progressText) progressText->text = std::to_string(current) + "/" + std::to_string(target);
+    if (claimLabel) claimLabel->text = "Claim  \u2605" + std::to_string(target / 5 * 2);
+}
+
+void ExtraWordDialog::Claim() {
+    if (!extraProgress || extraProgress->current() < extraProgress->target) return;
+    const float target = extraProgress->target;
+    claimQuantity = static_cast<int>(target) / 5 * 2;
+    extraProgress->current(extraProgress->current() - target);
+    Prefs::extraProgress(static_cast<int>(extraProgress->current()));
+    UpdateUI();
+    CurrencyController::CreditBalance(claimQuantity);
+    StarBurst();
+    if (Prefs::extraTarget() == 5 && Prefs::totalExtraAdded() >= 11) {
+        Prefs::extraTarget(10);
+        extraProgress->target = 10;
+        UpdateUI();
+    }
+}
+
+void ExtraWordDialog::StarBurst() {
+    engine::Node* balance = engine().root()->Find(kBalanceName);
+    SceneTemplates* templates = SceneTemplates::instance;
+    if (!balance || !claimTr || !templates || !templates->rubyFly || !templates->textFlyTransform) {
+        engine::Log::Warning("ExtraWordDialog: no star balance display to fly the stars to");
+        return;
+    }
+    Vec3 start = claimTr->WorldPosition();
+    Vec3 end = balance->WorldPosition();
+    Vec3 mid = CUtils::GetMiddlePoint(start, end, kBurstBend * Const::WORLD_UNIT);
+    const double length = engine::Distance(start, mid) + engine::Distance(mid, end);
+    const double seconds = length / (kStarSpeed * Const::WORLD_UNIT);
+
+    // The burst belongs to the screen, so closing the panel does not cut it short.
+    auto seq = std::make_shared<engine::SequenceAction>();
+    engine::Node* layer = templates->textFlyTransform;
+    for (int i = 0; i < claimQuantity; ++i) {
+        if (i > 0) seq->Wait(kBurstStagger);
+        seq->Call([templates, layer, start, mid, end, seconds] {
+            RubyFly* star = templates->rubyFly(layer);
+            engine::Node* n = star->node();
+            n->SetWorldPosition(start);
+            n->SetLocalScale({kStarStartScale, kStarStartScale, 1});
+            star->engine().scheduler().Run(
+                engine::Parallel(
+                    {engine::Tween::MovePath(n, {mid, end}, seconds, true)->OnComplete([star] {
+                         star->OnMoveComplete();
+                     }),
+                     engine::Tween::Scale(n, {kStarEndScale, kStarEndScale, 1}, kStarGrowSeconds)}),
+                star);
+        });
+    }
+    engine().scheduler().Run(seq, templates);
+}

@@ -1,0 +1,64 @@
+#include "game/dialogs/WinDialog.h"
+
+#include <string>
+
+#include "engine/Animator.h"
+#include "engine/Text.h"
+#include "game/GameState.h"
+#include "game/level/BriskUtils.h"
+#include "game/level/Const.h"
+#include "services/prefs/Prefs.h"
+#include "services/utils/CUtils.h"
+#include "services/utils/Timer.h"
+
+void WinDialog::Start() {
+    Dialog::Start();
+    if (levelText)
+        levelText->text = "Level " + std::to_string(GameState::currentWorld + 1) + "-" +
+                          std::to_string(GameState::currentSubWorld + 1) + "-" +
+                          std::to_string(GameState::currentLevel + 1) + " solved";
+    Timer::Schedule(this, kTitleDelay, [this] { ShowTitle(); });
+    CheckUnlock();
+}
+
+void WinDialog::ShowTitle() {
+    if (titleAnim) titleAnim->SetTrigger("show");
+}
+
+void WinDialog::CheckUnlock() {
+    const int n = Brisk::Utils::GetNumLevels(GameState::currentWorld, GameState::currentSubWorld);
+    const int s = GameState::currentSubWorld;
+    const int l = GameState::currentLevel;
+    const bool wasLast = Prefs::IsLastLevel();
+
+    GameState::currentLevel = (l + 1) % n;
+    if (l == n - 1) {
+        GameState::currentSubWorld = (s + 1) % Const::NUM_SUBWORLD;
+        if (s == Const::NUM_SUBWORLD - 1) ++GameState::currentWorld;
+    }
+    if (wasLast) {
+        Prefs::unlockedWorld(GameState::currentWorld);
+        Prefs::unlockedSubWorld(GameState::currentSubWorld);
+        Prefs::unlockedLevel(GameState::currentLevel);
+    }
+    numLevels = n;
+    subWorld = s;
+    level = l;
+    isLastLevel = wasLast;
+}
+
+void WinDialog::NextClick() {
+    Close();
+    PlayButton();
+    CUtils::LoadScene(level == numLevels - 1 ? kWorldMapScreen : kPlayScreen, true);
+}
+
+void WinDialog::MenuClick() {
+    Close();
+    PlayButton();
+    CUtils::LoadScene(level == numLevels - 1 ? kWorldMapScreen : kLevelSelectScreen, true);
+}
+
+void WinDialog::LeaderboardClick() {
+    PlayButton();
+}

@@ -1,0 +1,12 @@
+#include "game/level/GameStaticData.h"
+
+#include "services/prefs/Prefs.h"
+#include "services/prefs/SecurePrefs.h"
+
+bool GameStaticData::isFirstInGame() {
+    return SecurePrefs::GetBool(Prefs::KEY_IS_FIRST_IN_GAME, true);
+}
+
+void GameStaticData::isFirstInGame(bool value) {
+    SecurePrefs::SetBool(Prefs::KEY_IS_FIRST_IN_GAME, value);
+}

@@ -1,0 +1,377 @@
+#include "game/play/PlayScreen.h"
+
+#include <algorithm>
+
+#include "engine/AlphaGroup.h"
+#include "engine/Animator.h"
+#include "engine/Button.h"
+#include "engine/Canvas.h"
+#include "engine/Ease.h"
+#include "engine/Engine.h"
+#include "engine/Shape.h"
+#include "engine/Text.h"
+#include "game/GameState.h"
+#include "game/board/Compliment.h"
+#include "game/board/WordRegion.h"
+#include "game/dialogs/ExtraWordDialog.h"
+#include "game/dialogs/PuzzleDialogTemplates.h"
+#include "game/level/BriskUtils.h"
+#include "game/level/ConfigController.h"
+#include "game/level/Const.h"
+#include "game/level/FixIssues.h"
+#include "game/play/CurrencyBallance.h"
+#include "game/play/ExtraWord.h"
+#include "game/play/MainController.h"
+#include "game/play/StarPool.h"
+#include "game/scene/SceneTemplates.h"
+#include "game/scene/Theme.h"
+#include "game/wheel/LineDrawer.h"
+#include "game/wheel/Pan.h"
+#include "game/wheel/TextPreview.h"
+#include "services/dialogs/ButtonOpenDialog.h"
+#include "services/dialogs/ButtonPause.h"
+#include "services/dialogs/DialogController.h"
+#include "services/dialogs/DialogOverlay.h"
+#include "services/dialogs/DialogTemplates.h"
+#include "services/utils/Toast.h"
+
+using engine::Color;
+using engine::Node;
+using engine::Shape;
+using engine::Text;
+using engine::Vec2;
+
+namespace {
+
+constexpr int kOverlayOrder = 40;
+constexpr int kDialogOrder = 50;
+
+// A box centred at `center`, measured from the screen's lower-left corner.
+Node* Box(Node* parent, const char* name, Vec2 center, Vec2 size) {
+    Node* n = parent->AddChild(name);
+    n->SetAnchors({0, 0}, {0, 0});
+    n->SetSize(size);
+    n->SetAnchoredPosition(center);
+    return n;
+}
+
+// A box centred at x, `fromTop` below the top edge.
+Node* TopBox(Node* parent, const char* name, float x, float fromTop, Vec2 size) {
+    Node* n = parent->AddChild(name);
+    n->SetAnchors({0, 1}, {0, 1});
+    n->SetSize(size);
+    n->SetAnchoredPosition({x, -fromTop});
+    return n;
+}
+
+Text* Label(Node* n, const std::string& s, float size, Color c,
+            const char* font = Theme::kBoldFont) {
+    auto* t = n->AddComponent<Text>();
+    t->text = s;
+    t->style.font = font;
+    t->style.size = size;
+    t->color = c;
+    return t;
+}
+
+Shape* Fill(Node* n, Color c, float radius = 0, Shape::Kind kind = Shape::Kind::Rect) {
+    auto* s = n->AddComponent<Shape>();
+    s->kind = kind;
+    s->color = c;
+    s->radius = radius;
+    return s;
+}
+
+// A soft drop shadow under a round or rounded shape of the node's size.
+void Shadow(Node* n, float radius, Shape::Kind kind, float drop = 8) {
+    Node* s = n->AddChild("Shadow");
+    s->StretchToParent();
+    s->SetAnchoredPosition({0, -drop});
+    Fill(s, Theme::kShadow, radius, kind);
+}
+
+// A round button with a face, a shadow and a glyph icon; the behaviour T
+// (a Button) is added last.
+template <class T>
+T* RoundButton(Node* parent, const char* name, Vec2 center, const std::string& icon,
+               float iconSize) {
+    Node* n = Box(parent, name, center, {150, 150});
+    Node* body = n->AddChild("Body");
+    body->StretchToParent();
+    Shadow(body, 0, Shape::Kind::Ellipse);
+    Node* face = body->AddChild("Face");
+    face->StretchToParent();
+    Fill(face, Theme::kButtonFace, 0, Shape::Kind::Ellipse)->raycastTarget = true;
+    Node* glyph = body->AddChild("Icon");
+    glyph->StretchToParent();
+    Label(glyph, icon, iconSize, Theme::kAccentDark);
+    return n->AddComponent<T>();
+}
+
+// A light bulb drawn from shapes: the hint button's icon.
+void BulbIcon(Node* button) {
+    Node* icon = button->Find("Body")->AddChild("Bulb");
+    const struct {
+        Vec2 c, size;
+        float radius;
+        Color color;
+        Shape::Kind kind;
+        float outline;
+    } parts[] = {
+        {{0, 24}, {70, 70}, 0, Theme::kGold, Shape::Kind::Ellipse, 0},
+        {{0, 24}, {70, 70}, 0, Theme::kAccentDark, Shape::Kind::Ellipse, 6},
+        {{0, -16}, {34, 16}, 5, Theme::kAccentDark, Shape::Kind::Rect, 0},
+        {{0, -30}, {24, 10}, 5, Theme::kAccentDark, Shape::Kind::Rect, 0},
+        {{-10, 32}, {14, 22}, 7, {1, 1, 1, 0.8f}, Shape::Kind::Ellipse, 0},
+    };
+    for (const auto& p : parts) {
+        Node* n = Box(icon, "Part", p.c, p.size);
+        n->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+        n->SetAnchoredPosition(p.c);
+        Fill(n, p.color, p.radius, p.kind)->outline = p.outline;
+    }
+}
+
+// A small pill badge at the lower right of a round button.
+void Badge(Node* button, const std::string& text) {
+    Node* b = button->AddChild("Badge");
+    b->SetSize({96, 54});
+    b->SetAnchoredPosition({48, -62});
+    Fill(b, Theme::kAccent, 27);
+    Node* t = b->AddChild("Text");
+    t->StretchToParent();
+    Label(t, text, 34, Theme::kWhite);
+}
+
+int AbsoluteLevelNumber() {
+    int n = 0;
+    for (int w = 0; w < GameState::currentWorld && w < Const::NUM_WORLD; ++w)
+        for (int s = 0; s < Const::NUM_SUBWORLD; ++s)
+            n += Brisk::Utils::GetNumLevels(w, s);
+    for (int s = 0; s < GameState::currentSubWorld && s < Const::NUM_SUBWORLD; ++s)
+        n += Brisk::Utils::GetNumLevels(std::min(GameState::currentWorld, Const::NUM_WORLD - 1), s);
+    return n + GameState::currentLevel + 1;
+}
+
+void BuildBackground(Node* root) {
+    Node* bg = root->AddChild("Background");
+    bg->StretchToParent();
+    auto* sky = Fill(bg, Theme::kSkyBottom);
+    sky->gradient = true;
+    sky->topColor = Theme::kSkyTop;
+    // A few soft light spots for depth.
+    const struct {
+        Vec2 c;
+        float r;
+        float a;
+    } spots[] = {{{160, 1500}, 260, 0.08f}, {{960, 1250}, 340, 0.06f}, {{880, 240}, 300, 0.07f}};
+    for (const auto& s : spots)
+        Fill(Box(bg, "Spot", s.c, {2 * s.r, 2 * s.r}), {1, 1, 1, s.a}, 0, Shape::Kind::Ellipse);
+}
+
+void BuildTopBar(Node* root) {
+    auto* pause = RoundButton<ButtonPause>(root, "PauseButton", {0, 0}, "II", 54);
+    Node* p = pause->node();
+    p->SetAnchors({0, 1}, {0, 1});
+    p->SetSize({110, 110});
+    p->SetAnchoredPosition({90, -90});
+
+    Node* title = TopBox(root, "LevelTitle", 540, 90, {560, 100});
+    Label(title, "LEVEL " + std::to_string(AbsoluteLevelNumber()), 64, Theme::kWhite);
+
+    // The star balance: the target of every star flight.
+    Node* balance = TopBox(root, ExtraWordDialog::kBalanceName, 900, 90, {250, 96});
+    Shadow(balance, 48, Shape::Kind::Rect, 6);
+    Node* pill = balance->AddChild("Pill");
+    pill->StretchToParent();
+    Fill(pill, {0.08f, 0.16f, 0.32f, 0.45f}, 48);
+    Node* star = SceneTemplates::StarIcon(balance, 78);
+    star->SetAnchoredPosition({-78, 2});
+    Node* count = balance->AddChild("Count");
+    count->SetSize({150, 96});
+    count->SetAnchoredPosition({38, 0});
+    auto* display = balance->AddComponent<CurrencyBallance>();
+    display->text = Label(count, "", 56, Theme::kWhite);
+}
+
+WordRegion* BuildBoard(Node* root) {
+    using P = PlayScreen;
+    Node* n = root->AddChild("Board");
+    n->SetAnchors({0, 0}, {1, 1});
+    n->SetSizeDelta({-2 * P::kBoardSide, -(P::kBoardBottom + P::kBoardTop)});
+    n->SetAnchoredPosition({0, (P::kBoardBottom - P::kBoardTop) / 2});
+    return n->AddComponent<WordRegion>();
+}
+
+// The praise banner: a ribbon that pops in, holds and fades away.
+Compliment* BuildCompliment(Node* root) {
+    Node* n = Box(root, "Compliment", {540, PlayScreen::kPreviewY}, {640, 150});
+    auto* group = n->AddComponent<engine::AlphaGroup>();
+    group->alpha = 0;
+    group->blocksRaycasts = false;
+    Node* ribbon = n->AddChild("Ribbon");
+    ribbon->StretchToParent();
+    Shadow(ribbon, 75, Shape::Kind::Rect);
+    Node* face = ribbon->AddChild("Face");
+    face->StretchToParent();
+    auto* f = Fill(face, Theme::kAccentDark, 75);
+    f->gradient = true;
+    f->topColor = Theme::kAccent;
+    Node* label = ribbon->AddChild("Text");
+    label->StretchToParent();
+    auto* c = n->AddComponent<Compliment>();
+    c->sRenderer = Label(label, "", 84, Theme::kWhite);
+    c->sprites = {"Good!", "Great!", "Awesome!", "Excellent!", "Amazing!", "Brilliant!"};
+    c->anim = n->AddComponent<engine::Animator>();
+    c->anim->AddState({"Show", 1.3f, false, "Idle", [group, ribbon](Node&, float t) {
+                           float in = std::min(1.f, t / 0.25f);
+                           float s = 0.6f + 0.4f * engine::Evaluate(engine::Ease::OutBack, in);
+                           ribbon->SetLocalScale({s, s, 1});
+                           group->alpha = t < 0.75f ? in : std::max(0.f, 1 - (t - 0.75f) / 0.25f);
+                       }});
+    c->anim->AddTrigger("show", "Show", "Idle");
+    return c;
+}
+
+TextPreview* BuildPreview(Node* root) {
+    Node* n = Box(root, "Preview", {540, PlayScreen::kPreviewY}, {900, 120});
+    Node* content = n->AddChild("Content");
+    content->StretchToParent();
+    auto* group = content->AddComponent<engine::AlphaGroup>();
+    group->blocksRaycasts = false;
+    Node* plate = content->AddChild("Plate");
+    plate->SetSize({200, 110});
+    Fill(plate, Theme::kPreviewDefault, 55);
+    Node* textNode = content->AddChild("Text");
+    textNode->SetSize({900, 110});
+    auto* p = n->AddComponent<TextPreview>();
+    p->content = content;
+    p->backgroundRT = plate;
+    p->textRT = textNode;
+    p->text = Label(textNode, "", 76, Theme::kWhite);
+    p->answerColor = Theme::kPreviewAnswer;
+    p->wrongColor = Theme::kPreviewWrong;
+    p->existColor = Theme::kPreviewExist;
+    p->defaultColor = Theme::kPreviewDefault;
+    content->SetActive(false);
+    return p;
+}
+
+// The wheel: a translucent disc, the chain above it, the letters on top.
+Pan* BuildWheel(Node* root, TextPreview* preview) {
+    using P = PlayScreen;
+    Node* wheel =
+        Box(root, "Wheel", {P::kWheelX, P::kWheelY}, {2 * P::kDiscRadius, 2 * P::kDiscRadius});
+    Shadow(wheel, 0, Shape::Kind::Ellipse, 12);
+    Node* disc = wheel->AddChild("Disc");
+    disc->StretchToParent();
+    Fill(disc, Theme::kWheelDisc, 0, Shape::Kind::Ellipse);
+    Node* rim = wheel->AddChild("Rim");
+    rim->StretchToParent();
+    Fill(rim, Theme::kWheelRim, 0, Shape::Kind::Ellipse)->outline = 6;
+
+    Node* chain = wheel->AddChild("MyLineRenderer");
+    auto* line = Fill(chain, Theme::kChain, 0, Shape::Kind::Polyline);
+    line->lineWidth = Theme::kChainWidth;
+    auto* drawer = chain->AddComponent<LineDrawer>();
+    drawer->lineRenderer = line;
+    drawer->textPreview = preview;
+
+    Node* center = wheel->AddChild("CenterPoint");
+    center->SetLocalScale({P::kWheelScale, P::kWheelScale, 1});
+    auto* pan = wheel->AddComponent<Pan>();
+    pan->centerPoint = center;
+    pan->textPreview = preview;
+    return pan;
+}
+
+ExtraWord* BuildExtraWord(Node* root, TextPreview* preview, Node* bonusButton) {
+    Node* n = root->AddChild("ExtraWord");
+    Node* message = Box(root, "ExistMessage", {540, PlayScreen::kPreviewY + 110}, {420, 76});
+    auto* group = message->AddComponent<engine::AlphaGroup>();
+    group->blocksRaycasts = false;
+    Fill(message, {0.08f, 0.12f, 0.22f, 0.78f}, 38);
+    Node* t = message->AddChild("Text");
+    t->StretchToParent();
+    Label(t, "Already found", 44, Theme::kWhite);
+    auto* e = n->AddComponent<ExtraWord>();
+    e->existMessage = message;
+    e->existMessageCG = group;
+    e->beginPoint = preview->text->node();
+    e->endPoint = bonusButton;
+    return e;
+}
+
+Node* BuildLoadError(Node* root) {
+    Node* n = Box(root, "LoadError", {540, 960}, {900, 420});
+    Shadow(n, 48, Shape::Kind::Rect);
+    Node* card = n->AddChild("Card");
+    card->StretchToParent();
+    Fill(card, Theme::kWhite, 48);
+    Node* title = n->AddChild("Title");
+    title->SetSize({820, 110});
+    title->SetAnchoredPosition({0, 90});
+    Label(title, "Level unavailable", 66, Theme::kInk);
+    Node* msg = n->AddChild("Message");
+    msg->SetSize({800, 160});
+    msg->SetAnchoredPosition({0, -60});
+    auto* m = Label(msg, "This level could not be loaded. Please choose another level.", 44,
+                    Color::Hex(0x5B6B82), Theme::kFont);
+    m->style.wrap = true;
+    n->SetActive(false);
+    return n;
+}
+
+}  // namespace
+
+void PlayScreen::Build(engine::Engine& /*engine*/, Node* root) {
+    // The controller first: the configuration is in place before anything
+    // reads it.
+    Node* control = root->AddChild("PlayController");
+    control->AddComponent<ConfigController>();
+    control->AddComponent<FixIssues>();
+    auto* main = control->AddComponent<MainController>();
+
+    BuildBackground(root);
+    BuildTopBar(root);
+    WordRegion* board = BuildBoard(root);
+    TextPreview* preview = BuildPreview(root);
+    board->textPreview = preview;
+    board->compliment = BuildCompliment(root);
+    Pan* pan = BuildWheel(root, preview);
+
+    auto* shuffle = RoundButton<engine::Button>(root, "ShuffleButton", {100, 900}, "\u21BB", 84);
+    shuffle->AddOnClick([pan] { pan->Shuffle(); });
+    auto* hint = RoundButton<engine::Button>(root, "HintButton", {980, 240}, "", 88);
+    BulbIcon(hint->node());
+    hint->AddOnClick([board] { board->HintClick(); });
+    Badge(hint->node(), "\u2605" + std::to_string(Const::HINT_COST));
+    auto* bonus = RoundButton<ButtonOpenDialog>(root, "BonusButton", {100, 240}, "ABC", 46);
+    bonus->dialogType = DialogType::ExtraWord;
+    BuildExtraWord(root, preview, bonus->node());
+
+    Node* error = BuildLoadError(root);
+    main->loadErrorMessage = error;
+    main->playObjects = {pan->node(), preview->node(), shuffle->node(), hint->node(),
+                         bonus->node()};
+
+    SceneTemplates::Create(root);
+    Node* pool = root->AddChild("StarPool");
+    auto* stars = pool->AddComponent<StarPool>();
+    stars->makeIcon = [](Node* parent) { return SceneTemplates::StarIcon(parent, 80); };
+    main->starPool = stars;
+    main->endPosTran = root->Find(ExtraWordDialog::kBalanceName);
+
+    Node* overlay = root->AddChild("DialogOverlay");
+    overlay->StretchToParent();
+    overlay->AddComponent<engine::Canvas>()->sortingOrder = kOverlayOrder;
+    Fill(overlay, {0.03f, 0.06f, 0.14f, 0.55f});
+    Node* dialogs = root->AddChild("Dialogs");
+    dialogs->StretchToParent();
+    dialogs->AddComponent<engine::Canvas>()->sortingOrder = kDialogOrder;
+    auto* controller = dialogs->AddComponent<DialogController>();
+    DialogTemplates::InstallGeneral(*controller);
+    PuzzleDialogTemplates::Install(*controller);
+    overlay->AddComponent<DialogOverlay>();
+    Toast::Create(root);
+}

@@ -1,0 +1,52 @@
+#pragma once
+// The swipe on the wheel, run once per frame, and the chain line it draws.
+// A press joins the slot under the finger; dragging joins every slot passed
+// over (each once), dragging back onto the second-to-last joined slot
+// un-joins the last one, and the release submits the preview's text to the
+// board. Nothing happens while a dialog is showing. A press whose release
+// was missed while a dialog showed is dropped, unsubmitted, once the
+// dialog is gone.
+
+#include <vector>
+
+#include "engine/Behaviour.h"
+#include "engine/Math.h"
+#include "game/level/Const.h"
+
+namespace engine {
+class Shape;
+}
+
+class TextPreview;
+
+class LineDrawer : public engine::Behaviour {
+public:
+    static constexpr int kSmoothing = 8;
+
+    static inline LineDrawer* instance = nullptr;
+
+    std::vector<engine::Vec3> letterPositions;  // slot centres, world
+    std::vector<int> currentIndexes;            // joined slots in order
+    std::vector<engine::Vec3> points;           // chain control points
+    std::vector<engine::Vec3> positions;        // smoothed chain, drawn
+    TextPreview* textPreview = nullptr;
+    engine::Shape* lineRenderer = nullptr;  // the chain polyline
+    engine::Vec3 mousePoint;
+    bool isDragging = false;
+    // Hit radius around a slot centre in world units (reference units here).
+    float RADIUS = 0.35f * Const::WORLD_UNIT;
+
+    void Awake() override;
+    void OnDestroy() override;
+    void Update() override;
+
+    // Index of the position nearest to `point` (the lower index on a tie),
+    // -1 for an empty list.
+    static int GetNearestPosition(engine::Vec3 point, const std::vector<engine::Vec3>& list);
+    void BuildPoints();
+
+private:
+    void Join(int slot);
+    void EndPress(bool submit);
+    void Draw();
+};
