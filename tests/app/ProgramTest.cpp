@@ -12,6 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/PlayerPrefs.h"
+#include "engine/Resources.h"
+#include "engine/SettingsStore.h"
+#include "game/GameState.h"
+#include "services/prefs/Prefs.h"
+
 extern char** environ;
 
 namespace {
@@ -100,7 +106,7 @@ TEST_F(ProgramTest, HeadlessRunsQuitCleanlyAndSaveTheStore) {
     EXPECT_TRUE(fs::exists(fs::path(data) / "settings.store"));
     EXPECT_EQ(Run({"--headless", "--seconds", "0.5", "--data-dir", data}).code, 0);
 
-    std::string script = Write("shots.txt", "wait 0.1\nscreenshot first\ntap 540 170\nscreenshot second\n");
+    std::string script = Write("shots.txt", "wait 0.1\nscreenshot first\ntap 540 760\nscreenshot second\n");
     Result r = Run({"--headless", "--data-dir", data, "--script", script, "--screenshot-dir",
                     (dir_ / "shots").string()});
     EXPECT_EQ(r.code, 0) << r.err;
@@ -112,6 +118,28 @@ TEST_F(ProgramTest, HeadlessRunsQuitCleanlyAndSaveTheStore) {
         in.read(magic, 4);
         EXPECT_EQ(std::string(magic + 1, 3), "PNG");
     }
+}
+
+TEST_F(ProgramTest, SolvingTheFirstLevelUnlocksTheNextOneForGood) {
+    // Level 1's wheel holds T (top), N (lower left) and E (lower right);
+    // "net" and "ten" are its two answers.
+    std::string data = (dir_ / "data").string();
+    std::string script = Write("solve.txt",
+                               "wait 0.3\ntap 540 760\nwait 1\n"
+                               "drag 336 446 745 446 534 799 0.5\nwait 1\n"
+                               "drag 534 799 745 446 336 446 0.5\nwait 2.5\n");
+    Result r = Run({"--headless", "--data-dir", data, "--script", script});
+    ASSERT_EQ(r.code, 0) << r.err;
+
+    engine::SettingsStore store(fs::path(data) / "settings.store");
+    ASSERT_TRUE(store.Load());
+    engine::PlayerPrefs::Bind(&store);
+    engine::Resources::SetAssetsRoot(WC_ASSETS_DIR);
+    GameState::Reset();
+    EXPECT_EQ(Prefs::unlockedWorld(), 0);
+    EXPECT_EQ(Prefs::unlockedSubWorld(), 0);
+    EXPECT_EQ(Prefs::unlockedLevel(), 1);
+    engine::PlayerPrefs::Bind(nullptr);
 }
 
 }  // namespace
