@@ -1,0 +1,366 @@
+#include "online/res/ResManager.h"
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+#include "engine/Engine.h"
+#include "engine/Node.h"
+#include "engine/Resources.h"
+
+namespace VelaPlugin::Update {
+
+namespace fs = std::filesystem;
+
+// One asynchronous load or scene preparation, advanced one step a frame.
+struct ResManager::Job {
+    std::string path;
+    std::string type;
+    bool scene = false;
+    int generation = 0;
+    int stage = 0;            // 0: open the bundle (or load the built-in), 1: read
+    uint64_t startFrame = 0;  // first advanced in a later frame
+    std::unique_ptr<ResourceBundle> bundle;
+};
+
+namespace {
+
+std::optional<std::vector<uint8_t>> ReadFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+    if (in.bad()) return std::nullopt;
+    return bytes;
+}
+
+std::string LastComponent(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Built-in paths stay below the assets root.
+bool SafeRelative(const std::string& path) {
+    if (path.empty() || path.front() == '/' || path.find('\\') != std::string::npos) return false;
+    for (const auto& part : fs::path(path))
+        if (part == "..") return false;
+    return true;
+}
+
+}  // namespace
+
+// Instance -------------------------------------------------------------------
+
+ResManager* ResManager::Ins() {
+    if (ins_) return ins_;
+    engine::Engine* e = engine::Engine::Current();
+    if (!e) return nullptr;
+    engine::Node* node = e->CreateNode(OBJECT_NAME, e->persistentRoot());
+    e->DontDestroyOnLoad(node);
+    ResManager* m = node->AddComponent<ResManager>();
+    ins_ = m;
+    return m;
+}
+
+ResManager::~ResManager() {
+    if (ins_ == this) ins_ = nullptr;
+}
+
+void ResManager::Awake() {
+    ins_ = this;
+    lastScene_ = engine().activeSceneIndex();
+    ReadDownloadDir();
+}
+
+void ResManager::OnDestroy() {
+    if (ins_ == this) ins_ = nullptr;
+}
+
+fs::path ResManager::FullDownloadDir() {
+    return engine::Resources::DataDir() / DOWNLOAD_DIR_NAME / "";
+}
+
+std::string ResManager::FileNameFor(const std::string& path) {
+    std::string out;
+    for (char c : path) {
+        if (c == '/')
+            out += DIR_SPLIT;
+        else
+            out += c;
+    }
+    return out;
+}
+
+// Download directory ---------------------------------------------------------
+
+void ResManager::ReadDownloadDir() {
+    downloadedFiles_.clear();
+    cachedObjects_.clear();
+    cachedSceneBundles_.clear();
+    asyncLoadingQueue_.clear();
+    asyncLoadingSceneQueue_.clear();
+    ++generation_;
+    // Without a data directory there are no downloads (and no folder is
+    // made relative to the working directory).
+    if (engine::Resources::DataDir().empty()) return;
+    std::error_code ec;
+    fs::path dir = FullDownloadDir();
+    if (!fs::is_directory(dir, ec)) {
+        fs::create_directories(dir, ec);
+        return;
+    }
+    for (const auto& entry : fs::directory_iterator(dir, ec)) {
+        if (entry.is_regular_file(ec))
+            downloadedFiles_[entry.path().filename().string()] = entry.path();
+    }
+}
+
+std::optional<fs::path> ResManager::ReqFile(const std::string& name) const {
+    auto it = downloadedFiles_.find(name);
+    if (it == downloadedFiles_.end()) return std::nullopt;
+    return it->second;
+}
+
+// Built-in resources ---------------------------------------------------------
+
+std::optional<fs::path> ResManager::BuiltInFile(const std::string& path, const std::string& type) {
+    if (!SafeRelative(path)) return std::nullopt;
+    const fs::path root = engine::Resources::AssetsRoot();
+    std::error_code ec;
+    fs::path exact = root / path;
+    if (fs::is_regular_file(exact, ec) && (type.empty() || exact.extension() == type)) return exact;
+    // "UI/Shop" also finds "UI/Shop.json".
+    fs::path folder = exact.parent_path();
+    std::string stem = LastComponent(path);
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        const fs::path& p = entry.path();
+        if (entry.is_regular_file(ec) && p.stem() == stem && !p.extension().empty() &&
+            (type.empty() || p.extension() == type))
+            found.push_back(p);
+    }
+    if (found.empty()) return std::nullopt;
+    return *std::min_element(found.begin(), found.end());
+}
+
+AssetPtr ResManager::LoadBuiltIn(const std::string& path, const std::string& type) {
+    auto file = BuiltInFile(path, type);
+    if (!file) return nullptr;
+    auto bytes = ReadFile(*file);
+    if (!bytes) return nullptr;
+    return std::make_shared<Asset>(file->filename().string(), std::move(*bytes));
+}
+
+std::unique_ptr<ResourceBundle> ResManager::OpenDownloaded(const fs::path& file) {
+    ++bundleOpens_;
+    auto bytes = ReadFile(file);
+    if (!bytes) return nullptr;
+    return ResourceBundle::Open(std::move(*bytes));
+}
+
+// Loading --------------------------------------------------------------------
+
+AssetPtr ResManager::Load(const std::string& path, const std::string& type) {
+    if (auto it = cachedObjects_.find(path); it != cachedObjects_.end()) return it->second;
+    auto file = ReqFile(FileNameFor(path));
+    if (!file) return LoadBuiltIn(path, type);
+    auto bundle = OpenDownloaded(*file);
+    AssetPtr asset = bundle ? bundle->Load(LastComponent(path), type) : nullptr;
+    if (asset) cachedObjects_[path] = asset;
+    return asset;
+}
+
+void ResManager::LoadAsync(const std::string& path, const std::string& type, OnLoaded onDone) {
+    if (auto it = cachedObjects_.find(path); it != cachedObjects_.end()) {
+        if (onDone) onDone(it->second);
+        return;
+    }
+    if (auto it = asyncLoadingQueue_.find(path); it != asyncLoadingQueue_.end()) {
+        it->second.push_back(std::move(onDone));
+        return;
+    }
+    asyncLoadingQueue_[path].push_back(std::move(onDone));
+    auto job = std::make_unique<Job>();
+    job->path = path;
+    job->type = type;
+    job->generation = generation_;
+    job->startFrame = engine().time().frameCount;
+    jobs_.push_back(std::move(job));
+}
+
+void ResManager::FinishLoad(const std::string& path, AssetPtr result) {
+    if (result) cachedObjects_[path] = result;
+    auto it = asyncLoadingQueue_.find(path);
+    if (it == asyncLoadingQueue_.end()) return;
+    std::vector<OnLoaded> callbacks = std::move(it->second);
+    asyncLoadingQueue_.erase(it);
+    for (auto& cb : callbacks)
+        if (cb) cb(result);
+}
+
+// Streaming assets -----------------------------------------------------------
+
+std::string ResManager::StreamingAssetAddress(const std::string& path) {
+    std::string key = fs::path(path).stem().string();
+    if (ResManager* m = Existing()) {
+        if (auto file = m->ReqFile(key)) return "file://" + file->string();
+    }
+    std::string joined = (engine::Resources::AssetsRoot() / path).string();
+    if (joined.find("://") != std::string::npos) return joined;
+    return "file://" + joined;
+}
+
+engine::WebRequestPtr ResManager::LoadStreamingAsset(const std::string& path) {
+    auto* client = engine::WebClient::Current();
+    if (!client) return nullptr;
+    engine::WebRequestPtr www = client->Get(StreamingAssetAddress(path));
+    // Blocks the caller by design; packaged files are local and quick.
+    while (!www->isDone()) {
+        client->Poll();
+        if (!www->isDone()) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return www;
+}
+
+void ResManager::LoadStreamingAssetAsync(const std::string& path, OnStreamed onDone) {
+    auto* client = engine::WebClient::Current();
+    if (!client) {
+        if (onDone) onDone(nullptr);
+        return;
+    }
+    streaming_.emplace_back(client->Get(StreamingAssetAddress(path)), std::move(onDone));
+}
+
+// Scenes ---------------------------------------------------------------------
+
+bool ResManager::CanLoadScene(const std::string& path) const {
+    return engine().SceneIndex(path) >= 0;
+}
+
+void ResManager::ReqSceneAsync(const std::string& path, OnSceneReady onDone) {
+    if (cachedSceneBundles_.count(path) || !ReqFile(path)) {
+        if (onDone) onDone(CanLoadScene(path));
+        return;
+    }
+    auto [it, fresh] = asyncLoadingSceneQueue_.try_emplace(path);
+    it->second.push_back(std::move(onDone));
+    if (!fresh) return;
+    auto job = std::make_unique<Job>();
+    job->path = path;
+    job->scene = true;
+    job->generation = generation_;
+    job->startFrame = engine().time().frameCount;
+    jobs_.push_back(std::move(job));
+}
+
+void ResManager::ReqScene(const std::string& path) {
+    if (!cachedSceneBundles_.count(path)) {
+        if (auto file = ReqFile(path)) {
+            auto bundle = OpenDownloaded(*file);
+            if (bundle) {
+                auto names = bundle->SceneNames();
+                if (std::find(names.begin(), names.end(), path) != names.end())
+                    cachedSceneBundles_[path] = std::move(bundle);
+            }
+        }
+    }
+    if (CanLoadScene(path)) engine().LoadScene(path);
+}
+
+const ResourceBundle* ResManager::SceneBundle(const std::string& scene) const {
+    auto it = cachedSceneBundles_.find(scene);
+    return it == cachedSceneBundles_.end() ? nullptr : it->second.get();
+}
+
+void ResManager::FinishScene(const std::string& path) {
+    auto it = asyncLoadingSceneQueue_.find(path);
+    if (it == asyncLoadingSceneQueue_.end()) return;
+    std::vector<OnSceneReady> callbacks = std::move(it->second);
+    asyncLoadingSceneQueue_.erase(it);
+    bool ok = CanLoadScene(path);
+    for (auto& cb : callbacks)
+        if (cb) cb(ok);
+}
+
+void ResManager::OnSceneLoaded() {
+    // Bundles close now (loaded resources stay valid: they own their bytes);
+    // caches are dropped one frame later.
+    for (auto& [name, bundle] : cachedSceneBundles_)
+        bundle.reset();
+    clearNextFrame_ = true;
+}
+
+// Per-frame work ---------------------------------------------------------------
+
+void ResManager::Update() {
+    if (clearNextFrame_) {
+        clearNextFrame_ = false;
+        cachedObjects_.clear();
+        cachedSceneBundles_.clear();
+    }
+    if (engine().activeSceneIndex() != lastScene_) {
+        lastScene_ = engine().activeSceneIndex();
+        OnSceneLoaded();
+    }
+    StepJobs();
+    // Streaming reads finish when the web client says so.
+    for (size_t i = 0; i < streaming_.size();) {
+        if (!streaming_[i].first->isDone()) {
+            ++i;
+            continue;
+        }
+        auto [www, cb] = std::move(streaming_[i]);
+        streaming_.erase(streaming_.begin() + static_cast<std::ptrdiff_t>(i));
+        if (cb) cb(www);
+    }
+}
+
+void ResManager::StepJobs() {
+    // Jobs started by the callbacks below wait for the next frame.
+    std::vector<std::unique_ptr<Job>> current = std::move(jobs_);
+    jobs_.clear();
+    for (auto& job : current) {
+        if (job->generation != generation_) continue;
+        if (job->startFrame == engine().time().frameCount) {
+            jobs_.push_back(std::move(job));
+            continue;
+        }
+        if (job->scene) {
+            if (job->stage == 0) {
+                auto file = ReqFile(job->path);
+                job->bundle = file ? OpenDownloaded(*file) : nullptr;
+                job->stage = 1;
+                jobs_.push_back(std::move(job));
+                continue;
+            }
+            if (job->bundle) {
+                auto names = job->bundle->SceneNames();
+                if (std::find(names.begin(), names.end(), job->path) != names.end())
+                    cachedSceneBundles_[job->path] = std::move(job->bundle);
+            }
+            FinishScene(job->path);
+            continue;
+        }
+        auto file = ReqFile(FileNameFor(job->path));
+        if (!file) {
+            FinishLoad(job->path, LoadBuiltIn(job->path, job->type));
+            continue;
+        }
+        if (job->stage == 0) {
+            job->bundle = OpenDownloaded(*file);
+            job->stage = 1;
+            jobs_.push_back(std::move(job));
+            continue;
+        }
+        AssetPtr asset =
+            job->bundle ? job->bundle->Load(LastComponent(job->path), job->type) : nullptr;
+        job->bundle.reset();
+        FinishLoad(job->path, asset);
+    }
+}
+
+}  // namespace VelaPlugin::Update

@@ -1,0 +1,44 @@
+#pragma once
+// The desktop web client: engine::WebClient over libcurl's multi interface.
+// Get and PostForm only set a transfer up; the network work happens inside
+// Poll, which the program calls once per frame on the main thread and which
+// never blocks (curl_multi_perform without waiting). Transfers follow
+// redirects (HTTP and HTTPS only), always verify TLS certificates and host
+// names against the system's trust store, and accept compressed bodies.
+// Plain GETs of "file://" addresses work too (packaged data reads).
+//
+// Error texts: for transport failures curl's description of the result
+// followed by its detail ("Couldn't connect to server: Failed to connect
+// to 127.0.0.1 port 9 ..."); for statuses of 400 and above
+// "HTTP/1.1 <status> <reason>" with the reason the server sent (or the
+// standard one); "Request aborted" after Abort or when the client goes away
+// first.
+
+#include <memory>
+#include <string>
+
+#include "engine/WebRequest.h"
+
+namespace platform::net {
+
+class CurlMulti;
+
+class CurlWebClient : public engine::WebClient {
+public:
+    CurlWebClient();
+    ~CurlWebClient() override;
+    CurlWebClient(const CurlWebClient&) = delete;
+    CurlWebClient& operator=(const CurlWebClient&) = delete;
+
+    engine::WebRequestPtr Get(const std::string& url) override;
+    engine::WebRequestPtr PostForm(const std::string& url, const std::string& body) override;
+    void Poll() override;
+
+    // Transfers started and not yet finished.
+    size_t Running() const;
+
+private:
+    std::shared_ptr<CurlMulti> multi_;
+};
+
+}  // namespace platform::net
