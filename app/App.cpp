@@ -9,17 +9,26 @@
 #include <sstream>
 #include <thread>
 
-#include "app/StartScreen.h"
 #include "app/Script.h"
+#include "engine/AudioDevice.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Resources.h"
+#include "engine/WebRequest.h"
+#include "game/play/GameSounds.h"
 #include "game/play/PlayScreen.h"
+#include "game/screens/HomeScreen.h"
+#include "game/screens/LevelSelectScreen.h"
+#include "game/screens/WorldMapScreen.h"
+#include "platform/net/CurlWebClient.h"
 #include "platform/sdl/PngWriter.h"
+#include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlContext.h"
 #include "platform/sdl/SdlWindow.h"
 #include "platform/sdl/SoftwareRenderer.h"
+#include "services/audio/AudioRig.h"
+#include "services/audio/Sound.h"
 
 namespace app {
 namespace {
@@ -107,6 +116,23 @@ int App::Run() {
         return 1;
     }
 
+    // Sound has its own SDL audio context, so a machine without audio still
+    // runs the game, silently on the null device; headless runs stay silent.
+    // Declared before the engine: every audio source goes before the device.
+    platform::SdlContext sdlAudio(platform::SdlContext::Mode::Headless, !o.headless);
+    platform::SdlAudio audio;
+    if (!o.headless && sdlAudio.Ok() && audio.Open()) engine::AudioDevice::Install(&audio);
+    struct UninstallAudio {
+        ~UninstallAudio() { engine::AudioDevice::Install(nullptr); }
+    } uninstallAudio;
+
+    // HTTP transfers run in the background and are advanced once a frame.
+    platform::net::CurlWebClient web;
+    engine::WebClient::SetCurrent(&web);
+    struct UninstallWeb {
+        ~UninstallWeb() { engine::WebClient::SetCurrent(nullptr); }
+    } uninstallWeb;
+
     engine::Engine eng;
     auto store = std::make_unique<engine::SettingsStore>(fs::path(o.dataDir) / kStoreFile);
     store->Load();
@@ -140,11 +166,23 @@ int App::Run() {
     }
 
     // Scene indices are fixed: the dialogs lead to home (0), the world map
-    // (1), the level select (2) and the play screen (3). The start screen
-    // stands in for the first three.
-    eng.RegisterScene("Home", BuildStartScreen);
-    eng.RegisterScene("WorldMap", BuildStartScreen);
-    eng.RegisterScene("LevelSelect", BuildStartScreen);
+    // (1), the level select (2) and the play screen (3).
+    // Sound, music and the click of the dialogs survive every scene; the
+    // puzzle's jingles go to Sound by name.
+    AudioRig::Create(eng);
+    GameSounds::player = [](const std::string& name, float volume) {
+        if (!Sound::instance) return;
+        if (name == "Match")
+            Sound::instance->Play(Sound::Others::Match, volume);
+        else if (name == "Win")
+            Sound::instance->Play(Sound::Others::Win, volume);
+        else if (name == "Hint")
+            Sound::instance->PlayButton(Sound::Button::Hint);
+    };
+
+    eng.RegisterScene("Home", HomeScreen::Build);
+    eng.RegisterScene("WorldMap", WorldMapScreen::Build);
+    eng.RegisterScene("LevelSelect", LevelSelectScreen::Build);
     eng.RegisterScene("Play", PlayScreen::Build);
     eng.LoadScene(0);
 
@@ -176,6 +214,7 @@ int App::Run() {
             last = now;
         }
         player.BeforeFrame(eng.input(), dt);
+        web.Poll();
         eng.Tick(dt);
         ++frames;
         if (window) {

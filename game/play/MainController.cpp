@@ -1,5 +1,6 @@
 #include "game/play/MainController.h"
 
+#include "engine/Engine.h"
 #include "engine/Node.h"
 #include "game/GameState.h"
 #include "game/board/WordRegion.h"
@@ -11,6 +12,7 @@
 #include "services/utils/Timer.h"
 
 void MainController::Awake() {
+    BaseController::Awake();
     instance = this;
 }
 
@@ -19,6 +21,7 @@ void MainController::OnDestroy() {
 }
 
 void MainController::Start() {
+    BaseController::Start();
     world = GameState::currentWorld;
     subWorld = GameState::currentSubWorld;
     level = GameState::currentLevel;
@@ -32,6 +35,19 @@ void MainController::Start() {
     if (loadErrorMessage) loadErrorMessage->SetActive(false);
     if (Pan::instance) Pan::instance->Load(*gameLevel);
     if (WordRegion::instance) WordRegion::instance->Load(*gameLevel);
+    if (world == 0 && subWorld == 0 && level == 0)
+        Timer::Schedule(this, kHowToPlayDelay, [] {
+            if (DialogController::instance)
+                DialogController::instance->ShowDialog(DialogType::HowtoPlay,
+                                                       DialogShow::REPLACE_CURRENT);
+        });
+}
+
+void MainController::Update() {
+    if (!engine().input().BackPressed()) return;
+    DialogController* dialogs = DialogController::instance;
+    if (!dialogs || dialogs->IsDialogShowing()) return;
+    dialogs->ShowDialog(DialogType::Pause, DialogShow::REPLACE_CURRENT);
 }
 
 void MainController::OnComplete() {

@@ -3,23 +3,28 @@
 // builds the wheel and then the board, and runs the completion sequence
 // once (the win dialog opens 1 s after the last line is found). A level
 // that cannot be loaded leaves the wheel and board unbuilt and shows
-// `loadErrorMessage` instead.
+// `loadErrorMessage` instead. It runs the common screen start-up; the very
+// first level opens the how-to-play dialog half a second after the start,
+// and the back key opens the pause dialog while no dialog shows.
 
 #include <optional>
 #include <vector>
 
-#include "engine/Behaviour.h"
 #include "engine/Math.h"
 #include "game/level/GameLevel.h"
+#include "game/screens/BaseController.h"
 
 class StarPool;
 
-class MainController : public engine::Behaviour {
+class MainController : public BaseController {
 public:
     static constexpr double kWinDelay = 1.0;
+    static constexpr double kHowToPlayDelay = 0.5;
     // The play screen's reward flight: stars and seconds per star.
     static constexpr int kVideoStars = 5;
     static constexpr double kVideoFlightSeconds = 1.0;
+
+    MainController() { sceneName = "Play"; }
 
     static inline MainController* instance = nullptr;
 
@@ -34,6 +39,7 @@ public:
 
     void Awake() override;
     void Start() override;
+    void Update() override;
     void OnDestroy() override;
 
     void OnComplete();

@@ -32,6 +32,7 @@
 #include "services/dialogs/ButtonPause.h"
 #include "services/dialogs/DialogController.h"
 #include "services/dialogs/DialogOverlay.h"
+#include "services/audio/SettingsDialogTemplate.h"
 #include "services/dialogs/DialogTemplates.h"
 #include "services/utils/Toast.h"
 
@@ -371,6 +372,7 @@ void PlayScreen::Build(engine::Engine& /*engine*/, Node* root) {
     dialogs->AddComponent<engine::Canvas>()->sortingOrder = kDialogOrder;
     auto* controller = dialogs->AddComponent<DialogController>();
     DialogTemplates::InstallGeneral(*controller);
+    SettingsDialogTemplate::Install(*controller);
     PuzzleDialogTemplates::Install(*controller);
     overlay->AddComponent<DialogOverlay>();
     Toast::Create(root);

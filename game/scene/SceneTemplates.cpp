@@ -69,31 +69,40 @@ RubyFly* MakeRubyFly(Node* parent) {
     return SceneTemplates::StarIcon(parent, 110)->AddComponent<RubyFly>();
 }
 
-// A level tile: the mini wheel on a translucent disc, the number below.
+// A level tile: the mini wheel on a translucent disc, the number below, a
+// ring around the face for the current level.
 LevelButton* MakeLevelButton(Node* parent) {
     Node* n = parent->AddChild("LevelButton");
-    n->SetSize({240, 290});
+    n->SetSize({226, 276});
     auto* face = n->AddComponent<Shape>();
     face->radius = 44;
     face->color = Theme::kButtonFace;
     face->raycastTarget = true;
+    Node* ringNode = n->AddChild("Ring");
+    ringNode->SetSize({226, 276});
+    auto* ring = ringNode->AddComponent<Shape>();
+    ring->radius = 44;
+    ring->outline = 9;
+    ring->color = {1, 1, 1, 0};
     Node* disc = n->AddChild("Disc");
-    disc->SetSize({176, 176});
-    disc->SetAnchoredPosition({0, 35});
+    disc->SetSize({170, 170});
+    disc->SetAnchoredPosition({0, 33});
     auto* d = disc->AddComponent<Shape>();
     d->kind = Shape::Kind::Ellipse;
     d->color = {1, 1, 1, 0.55f};
     Node* center = n->AddChild("CenterPoint");
-    center->SetLocalPosition({0, 35});
-    center->SetLocalScale({1.6f, 1.6f, 1});
+    center->SetLocalPosition({0, 33});
+    center->SetLocalScale({1.55f, 1.55f, 1});
     Node* number = n->AddChild("Number");
     number->SetSize({200, 70});
-    number->SetAnchoredPosition({0, -105});
+    number->SetAnchoredPosition({0, -100});
     auto* b = n->AddComponent<engine::Button>();
     auto* lb = n->AddComponent<LevelButton>();
     lb->levelText = Glyph(number, 52, Theme::kInk);
     lb->centerPoint = center;
     lb->background = face;
+    lb->ring = ring;
+    lb->disc = d;
     lb->button = b;
     b->AddOnClick([lb] { lb->OnButtonClick(); });
     return lb;

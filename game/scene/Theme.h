@@ -47,4 +47,34 @@ constexpr Color kButtonInk = kInk;
 constexpr const char* kFont = "Sans";
 constexpr const char* kBoldFont = "Sans-Bold";
 
+// Menu screens: cards, muted text, the locked look.
+constexpr Color kCard{1, 1, 1, 0.94f};
+constexpr Color kMuted = Color::Hex(0x5B6B82);
+constexpr Color kLocked = Color::Hex(0x8A96A8);
+constexpr Color kDone = Color::Hex(0x3DBE6E);
+
+// One calm sky per world (a vertical gradient) and the world's name; world
+// indices past the table reuse its last entry.
+struct WorldLook {
+    const char* name;
+    Color skyTop;
+    Color skyBottom;
+};
+constexpr WorldLook kWorlds[] = {
+    {"Morning Meadow", Color::Hex(0x9AD9E9), Color::Hex(0x3F78B5)},
+    {"Sunny Beach", Color::Hex(0xFFD59A), Color::Hex(0xE0785A)},
+    {"Green Forest", Color::Hex(0xB4E3A8), Color::Hex(0x2F8A6A)},
+    {"Lavender Hills", Color::Hex(0xD5C4F2), Color::Hex(0x6C5BB8)},
+    {"Desert Dunes", Color::Hex(0xF7D9A0), Color::Hex(0xB7713A)},
+    {"Ocean Deep", Color::Hex(0x8CE0E0), Color::Hex(0x1F6C8F)},
+    {"Cherry Garden", Color::Hex(0xF8C6D4), Color::Hex(0xB5567A)},
+    {"Autumn Valley", Color::Hex(0xF6C48B), Color::Hex(0x9A4E2E)},
+    {"Snowy Peaks", Color::Hex(0xDCEAF6), Color::Hex(0x5A7FA8)},
+    {"Starry Night", Color::Hex(0x8E8FD8), Color::Hex(0x23265E)},
+};
+constexpr int kWorldCount = static_cast<int>(sizeof kWorlds / sizeof kWorlds[0]);
+constexpr const WorldLook& World(int world) {
+    return kWorlds[world < 0 ? 0 : world >= kWorldCount ? kWorldCount - 1 : world];
+}
+
 }  // namespace Theme

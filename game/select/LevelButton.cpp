@@ -43,6 +43,10 @@ void LevelButton::Start() {
                                                    : lockedSprite;
     if (background) background->color = look.face;
     if (levelText) levelText->color = look.text;
+    if (ring) ring->color = look.ring;
+    if (disc) disc->color = look.disc;
+    for (engine::Text* t : letterTexts)
+        t->color = look.letters;
     if (button) button->interactable = status != Status::Locked;
 }
 

@@ -26,20 +26,38 @@ public:
     static constexpr int kPlayScreen = 3;
 
     enum class Status { Solved, Current, Locked };
-    // Colours of one look (the face and the number).
+    // Colours of one look: the face, the number, the mini wheel's letters,
+    // the ring around the face (clear for none) and the wheel's disc.
     struct Look {
         engine::Color face;
         engine::Color text;
+        engine::Color letters;
+        engine::Color ring;
+        engine::Color disc;
     };
 
     engine::Text* levelText = nullptr;
     int world = 0, subWorld = 0, level = 0;
     engine::Node* centerPoint = nullptr;
     engine::Shape* background = nullptr;
+    engine::Shape* ring = nullptr;
+    engine::Shape* disc = nullptr;
     engine::Button* button = nullptr;
-    Look solvedSprite{engine::Color::Hex(0xF2994A), {1, 1, 1, 1}};
-    Look currentSprite{{1, 1, 1, 1}, engine::Color::Hex(0xD9782C)};
-    Look lockedSprite{{1, 1, 1, 0.45f}, engine::Color::Hex(0x8A96A8)};
+    Look solvedSprite{engine::Color::Hex(0xF2994A),
+                      {1, 1, 1, 1},
+                      engine::Color::Hex(0x24324A),
+                      {1, 1, 1, 0},
+                      {1, 1, 1, 0.55f}};
+    Look currentSprite{{1, 1, 1, 1},
+                       engine::Color::Hex(0xD9782C),
+                       engine::Color::Hex(0x24324A),
+                       engine::Color::Hex(0xF2994A),
+                       {0.95f, 0.6f, 0.29f, 0.2f}};
+    Look lockedSprite{{1, 1, 1, 0.45f},
+                      engine::Color::Hex(0x7F8BA0),
+                      {0.14f, 0.2f, 0.29f, 0.45f},
+                      {1, 1, 1, 0},
+                      {1, 1, 1, 0.55f}};
     std::vector<engine::Vec3> letterLocalPositions;
     std::vector<engine::Text*> letterTexts;
     std::optional<GameLevel> gameLevel;

@@ -125,7 +125,7 @@ TEST_F(ProgramTest, SolvingTheFirstLevelUnlocksTheNextOneForGood) {
     // "net" and "ten" are its two answers.
     std::string data = (dir_ / "data").string();
     std::string script = Write("solve.txt",
-                               "wait 0.3\ntap 540 760\nwait 1\n"
+                               "wait 0.3\ntap 540 760\nwait 1\nkey back\nwait 0.5\n"
                                "drag 336 446 745 446 534 799 0.5\nwait 1\n"
                                "drag 534 799 745 446 336 446 0.5\nwait 2.5\n");
     Result r = Run({"--headless", "--data-dir", data, "--script", script});

@@ -6,8 +6,10 @@
 #include "engine/PlayerPrefs.h"
 #include "game/GameState.h"
 #include "game/level/Letters.h"
+#include "game/play/MainController.h"
 #include "game/play/PlayScreen.h"
 #include "game/wheel/Pan.h"
+#include "services/dialogs/DialogController.h"
 
 namespace game_test {
 
@@ -30,6 +32,13 @@ void PlaySession::Open(int world, int subWorld, int level) {
     harness_ = std::make_unique<testing_support::Harness>();
     PlayScreen::Build(harness_->engine(), harness_->root());
     harness_->Step(2);
+    // The first level explains itself half a second after the start; the
+    // sessions play, so they wait for that dialog and close it.
+    if (world == 0 && subWorld == 0 && level == 0) {
+        harness_->Run(MainController::kHowToPlayDelay + 0.05);
+        if (DialogController::instance) DialogController::instance->CloseCurrentDialog();
+        harness_->Run(0.3);
+    }
 }
 
 engine::Vec2 PlaySession::SlotCenter(const std::string& letter, std::vector<int>* used) const {

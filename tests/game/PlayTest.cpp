@@ -109,7 +109,7 @@ TEST_F(PlayTest, NextOnTheWinDialogOpensTheFollowingLevel) {
     h().Run(1.6);
     ASSERT_TRUE(WinShowing());
     h().Tap({540, 960 - 170});  // "Next"
-    h().Step(2);
+    h().Run(0.5);               // through the screen fader
     ASSERT_NE(Pan::instance, nullptr);
     EXPECT_EQ(Pan::instance->gameLevel.word, "onw");
     EXPECT_EQ(Board(), (Lines{"...", "...", "..."}));

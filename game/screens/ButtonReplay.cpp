@@ -1,0 +1,17 @@
+#include "game/screens/ButtonReplay.h"
+
+#include "services/dialogs/Dialog.h"
+#include "services/dialogs/DialogController.h"
+#include "services/utils/CUtils.h"
+
+void ButtonReplay::Awake() {
+    AddOnClick([this] { OnReplay(); });
+}
+
+void ButtonReplay::OnReplay() {
+    Dialog::PlayButton();
+    const bool fader = useScreenFader;
+    auto reload = [fader] { CUtils::ReloadScene(fader); };
+    if (!showConfirmDialog || !DialogController::instance) return reload();
+    DialogController::instance->ShowYesNoDialog("", kMessage, reload, nullptr, DialogShow::STACK);
+}

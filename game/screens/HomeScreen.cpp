@@ -1,0 +1,106 @@
+#include "game/screens/HomeScreen.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/Button.h"
+#include "engine/Engine.h"
+#include "engine/Node.h"
+#include "engine/Shape.h"
+#include "engine/Text.h"
+#include "game/level/ConfigController.h"
+#include "game/level/Const.h"
+#include "game/scene/Theme.h"
+#include "game/screens/HomeController.h"
+#include "game/screens/ScreenDialogs.h"
+#include "game/screens/ScreenKit.h"
+#include "services/prefs/Prefs.h"
+
+using engine::Node;
+using engine::Shape;
+using engine::Vec2;
+using namespace ScreenKit;
+
+namespace {
+
+// "WORD" on four tilted letter tiles, "CONNECT" below.
+void BuildLogo(Node* root) {
+    Node* logo = Box(root, "Logo", {540, 1500}, {900, 420});
+    const char* letters[] = {"W", "O", "R", "D"};
+    const float tilts[] = {-0.08f, 0.05f, -0.04f, 0.07f};
+    for (int i = 0; i < 4; ++i) {
+        Node* tile =
+            CenterBox(logo, "Tile", {-270.f + 180.f * static_cast<float>(i), 70}, {160, 160});
+        tile->SetLocalRotation(tilts[i]);
+        Shadow(tile, 34, Shape::Kind::Rect, 10);
+        Node* face = tile->AddChild("Face");
+        face->StretchToParent();
+        Fill(face, Theme::kWhite, 34);
+        Node* glyph = tile->AddChild("Letter");
+        glyph->StretchToParent();
+        Label(glyph, letters[i], 110, Theme::kAccentDark);
+    }
+    Node* word = CenterBox(logo, "Connect", {0, -110}, {900, 130});
+    Label(word, "CONNECT", 112, Theme::kWhite);
+}
+
+// The progress card: world name, level number and a bar over all levels.
+void BuildProgress(Node* root) {
+    int w = 0, s = 0, l = 0;
+    HomeController::ContinuePosition(w, s, l);
+    const bool finished = Prefs::unlockedWorld() >= Const::NUM_WORLD;
+    const int number = HomeController::LevelNumber(w, s, l);
+    const int total = HomeController::TotalLevels();
+
+    Node* card = Box(root, "ProgressCard", {540, 1080}, {820, 270});
+    Shadow(card, 48);
+    Node* face = card->AddChild("Face");
+    face->StretchToParent();
+    Fill(face, Theme::kCard, 48);
+    Label(CenterBox(card, "World", {0, 80}, {760, 60}), Theme::World(w).name, 42, Theme::kMuted,
+          Theme::kFont);
+    std::string progress = finished
+                               ? "Every level solved!"
+                               : "Level " + std::to_string(number) + " of " + std::to_string(total);
+    Label(CenterBox(card, "Progress", {0, 10}, {760, 80}), progress, 62, Theme::kInk);
+    Node* track = CenterBox(card, "Track", {0, -80}, {680, 30});
+    Fill(track, Theme::kSkyTop, 15)->color.a = 0.45f;
+    float done = finished ? 1.f : static_cast<float>(number - 1) / static_cast<float>(total);
+    float width = std::max(30.f, 680.f * done);
+    Node* bar = CenterBox(card, "Bar", {-340 + width / 2, -80}, {width, 30});
+    Fill(bar, Theme::kAccent, 15);
+}
+
+}  // namespace
+
+void HomeScreen::Build(engine::Engine& /*engine*/, Node* root) {
+    Node* control = root->AddChild("HomeController");
+    control->AddComponent<ConfigController>();
+    auto* home = control->AddComponent<HomeController>();
+
+    int w = 0, s = 0, l = 0;
+    HomeController::ContinuePosition(w, s, l);
+    Sky(root, w);
+    BuildLogo(root);
+    BuildProgress(root);
+
+    auto* play = Pill<engine::Button>(root, "PlayButton", {kPlayX, kPlayY}, {600, 180}, "PLAY",
+                                      Theme::kAccent, Theme::kWhite, 84);
+    play->AddOnClick([home] { home->OnContinueClick(); });
+    auto* worlds = Pill<engine::Button>(root, "WorldsButton", {kWorldsX, kWorldsY}, {460, 130},
+                                        "Worlds", Theme::kButtonFace, Theme::kInk, 60);
+    worlds->AddOnClick([home] { home->OnClick(HomeController::PLAY); });
+
+    Node* social = Box(root, "SocialButton", {kSocialX, kSocialY}, {130, 130});
+    Shadow(social, 0, Shape::Kind::Ellipse);
+    Node* face = social->AddChild("Face");
+    face->StretchToParent();
+    Fill(face, engine::Color::Hex(0x3B5998), 0, Shape::Kind::Ellipse)->raycastTarget = true;
+    Label(social->AddChild("Icon"), "f", 86, Theme::kWhite)->node()->StretchToParent();
+    social->AddComponent<engine::Button>()->AddOnClick(
+        [home] { home->OnClick(HomeController::FACEBOOK); });
+
+    // The finger points at Play from its lower right (offsets from the centre).
+    home->finger = Finger(root, {kPlayX + 190 - 540, kPlayY - 100 - 960});
+    ScreenDialogs::Install(root);
+}

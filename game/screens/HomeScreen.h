@@ -1,0 +1,22 @@
+#pragma once
+// Builds the home screen under `root`: the world's sky, the title with its
+// letter tiles, a card with the player's progress, the Play pill
+// (continue), the Worlds pill (world map), the social button, the
+// first-run finger, and the dialog stack. Its signature is a scene builder.
+
+namespace engine {
+class Engine;
+class Node;
+}  // namespace engine
+
+class HomeScreen {
+public:
+    HomeScreen() = delete;
+
+    // Button centres in reference units from the lower-left corner.
+    static constexpr float kPlayX = 540, kPlayY = 760;
+    static constexpr float kWorldsX = 540, kWorldsY = 570;
+    static constexpr float kSocialX = 120, kSocialY = 130;
+
+    static void Build(engine::Engine& engine, engine::Node* root);
+};

@@ -1,0 +1,65 @@
+#include "game/screens/LevelSelectScreen.h"
+
+#include <string>
+
+#include "engine/Engine.h"
+#include "engine/Node.h"
+#include "engine/Text.h"
+#include "game/GameState.h"
+#include "game/level/ConfigController.h"
+#include "game/scene/SceneTemplates.h"
+#include "game/scene/Theme.h"
+#include "game/screens/ButtonGotoScene.h"
+#include "game/screens/ScreenDialogs.h"
+#include "game/screens/ScreenKit.h"
+#include "game/screens/SelectLevelController.h"
+#include "game/screens/WorldItem.h"
+
+using engine::Node;
+using namespace ScreenKit;
+
+namespace {
+
+constexpr const char* kDefaultSubWorldName = "Subworld name";
+
+std::string Title() {
+    const std::string& chosen = GameState::currentSubWorldName;
+    if (!chosen.empty() && chosen != kDefaultSubWorldName) return chosen;
+    return std::string(Theme::World(GameState::currentWorld).name) + " " +
+           std::to_string(GameState::currentSubWorld + 1);
+}
+
+}  // namespace
+
+void LevelSelectScreen::Build(engine::Engine& /*engine*/, Node* root) {
+    Node* control = root->AddChild("SelectLevelController");
+    control->AddComponent<ConfigController>();
+    auto* controller = control->AddComponent<SelectLevelController>();
+
+    Sky(root, GameState::currentWorld);
+    SceneTemplates::Create(root);
+
+    auto* back = Pill<ButtonGotoScene>(root, "BackButton", {110, 1830}, {150, 110}, "\u2039",
+                                       Theme::kButtonFace, Theme::kAccentDark, 120);
+    back->sceneIndex = 1;
+    back->useBackKey = true;
+    Label(TopBox(root, "Title", 540, 90, {700, 100}), Title(), 62, Theme::kWhite);
+    Label(TopBox(root, "Progress", 540, 170, {700, 60}),
+          WorldItem::ProgressText(GameState::currentWorld, GameState::currentSubWorld) + " solved",
+          42, {1, 1, 1, 0.88f}, Theme::kFont);
+
+    Node* mainUI = root->AddChild("MainUI");
+    mainUI->StretchToParent();
+    Node* view = Box(mainUI, "ScrollRect", {540, kViewCenterY}, {kViewWidth, kViewHeight});
+    Node* content = view->AddChild("ScrollContent");
+    content->SetAnchors({0.5f, 1}, {0.5f, 1});
+    content->SetPivot({0.5f, 1});
+    content->SetAnchoredPosition({0, 0});
+    controller->mainUI = mainUI;
+    controller->scrollRect = view;
+    controller->scrollContent = content;
+    // The finger points at the first level from its lower right.
+    controller->finger = [](Node* parent) { return Finger(parent, {70, -80}); };
+
+    ScreenDialogs::Install(root);
+}

@@ -1,0 +1,178 @@
+#include "game/screens/WorldMapScreen.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/Button.h"
+#include "engine/Engine.h"
+#include "engine/Node.h"
+#include "engine/Shape.h"
+#include "engine/Text.h"
+#include "game/level/ConfigController.h"
+#include "game/level/Const.h"
+#include "game/scene/Theme.h"
+#include "game/screens/ButtonGotoScene.h"
+#include "game/screens/ScreenDialogs.h"
+#include "game/screens/ScreenKit.h"
+#include "game/screens/SnapScroll.h"
+#include "game/screens/WorldController.h"
+#include "game/screens/WorldItem.h"
+#include "services/prefs/Prefs.h"
+
+using engine::Node;
+using engine::Shape;
+using engine::Text;
+using engine::Vec2;
+using namespace ScreenKit;
+
+namespace {
+
+// A padlock drawn from shapes: the locked play icon.
+Node* Padlock(Node* parent) {
+    Node* n = CenterBox(parent, "PlayUnactive", {0, 0}, {110, 110});
+    Fill(n, {0.54f, 0.59f, 0.66f, 0.25f}, 0, Shape::Kind::Ellipse);
+    Fill(CenterBox(n, "Shackle", {0, 14}, {44, 50}), Theme::kLocked, 0, Shape::Kind::Ellipse)
+        ->outline = 9;
+    Fill(CenterBox(n, "Body", {0, -12}, {58, 44}), Theme::kLocked, 10);
+    return n;
+}
+
+// The play icon: an accent disc with a white triangle, or a check when done.
+Node* PlayIcon(Node* parent, bool done) {
+    Node* n = CenterBox(parent, "Play", {0, 0}, {110, 110});
+    Fill(n, done ? Theme::kDone : Theme::kAccent, 0, Shape::Kind::Ellipse);
+    Node* glyph = n->AddChild("Glyph");
+    glyph->StretchToParent();
+    if (!done) glyph->SetAnchoredPosition({5, 0});
+    Label(glyph, done ? "\u2714" : "\u25B6", done ? 60 : 54, Theme::kWhite);
+    return n;
+}
+
+void BuildCard(Node* items, int world, int subWorld) {
+    using W = WorldMapScreen;
+    float y = W::kCardTopY - W::kCardStep * static_cast<float>(subWorld);
+    Node* card = Box(items, "WorldItem", {W::kCardX, y}, {W::kCardWidth, W::kCardHeight});
+    Shadow(card, 44);
+    Node* face = card->AddChild("Face");
+    face->StretchToParent();
+    Fill(face, Theme::kCard, 44)->raycastTarget = true;
+
+    auto* item = card->AddComponent<WorldItem>();
+    const bool done = WorldItem::StatusOf(world, subWorld) == WorldItem::Status::Done;
+    Node* badge = CenterBox(card, "NumberBack", {-340, 0}, {130, 130});
+    item->itemNumberBack = Fill(badge, Theme::World(world).skyBottom, 0, Shape::Kind::Ellipse);
+    Node* number = badge->AddChild("Number");
+    number->StretchToParent();
+    item->itemNumber = Label(number, std::to_string(subWorld + 1), 66, Theme::kWhite);
+
+    std::string title = std::string(Theme::World(world).name) + " " + std::to_string(subWorld + 1);
+    Node* name = CenterBox(card, "SubWorldName", {-10, 34}, {480, 70});
+    item->subWorldName = Label(name, title, 48, Theme::kInk);
+    item->subWorldName->style.hAlign = engine::HAlign::Left;
+    item->itemName = item->subWorldName;
+    Node* progress = CenterBox(card, "Progress", {-10, -38}, {480, 60});
+    item->processText = Label(progress, "", 42, done ? Theme::kDone : Theme::kMuted);
+    item->processText->style.hAlign = engine::HAlign::Left;
+
+    Node* icons = CenterBox(card, "Icons", {350, 0}, {110, 110});
+    item->play = PlayIcon(icons, done);
+    item->playUnactive = Padlock(icons);
+    auto* button = card->AddComponent<engine::Button>();
+    button->AddOnClick([item] { item->OnButtonClick(); });
+    item->button = button;
+}
+
+Node* BuildPage(Node* content, int world) {
+    Node* page = content->AddChild("WorldPage");
+    page->SetAnchors({0, 0}, {0, 0});
+    page->SetPivot({0, 0});
+    page->SetSize({1080, 1920});
+    Node* header = Box(page, "Header", {540, 1650}, {900, 150});
+    Label(CenterBox(header, "World", {0, 40}, {900, 60}), "WORLD " + std::to_string(world + 1), 46,
+          {1, 1, 1, 0.85f});
+    Label(CenterBox(header, "Name", {0, -30}, {900, 90}), Theme::World(world).name, 76,
+          Theme::kWhite);
+    Node* items = page->AddChild("Items");
+    items->StretchToParent();
+    for (int s = 0; s < Const::NUM_SUBWORLD; ++s)
+        BuildCard(items, world, s);
+    return page;
+}
+
+// A round arrow button at the bottom edge.
+engine::Button* Arrow(Node* root, const char* name, float x, const char* glyph) {
+    Node* n = Box(root, name, {x, WorldMapScreen::kArrowY}, {130, 130});
+    Shadow(n, 0, Shape::Kind::Ellipse);
+    Node* face = n->AddChild("Face");
+    face->StretchToParent();
+    Fill(face, Theme::kButtonFace, 0, Shape::Kind::Ellipse)->raycastTarget = true;
+    Node* icon = n->AddChild("Icon");
+    icon->StretchToParent();
+    Label(icon, glyph, 110, Theme::kAccentDark);
+    return n->AddComponent<engine::Button>();
+}
+
+}  // namespace
+
+void WorldMapScreen::Build(engine::Engine& /*engine*/, Node* root) {
+    Node* control = root->AddChild("WorldController");
+    control->AddComponent<ConfigController>();
+    auto* controller = control->AddComponent<WorldController>();
+
+    const int shown = std::min(Prefs::unlockedWorld(), Const::NUM_WORLD - 1);
+    Shape* sky = Sky(root, shown);
+
+    // The screen area: swipes anywhere off the cards turn the page.
+    Node* mainUI = root->AddChild("MainUI");
+    mainUI->StretchToParent();
+    Fill(mainUI, {0, 0, 0, 0})->raycastTarget = true;
+    Node* content = mainUI->AddChild("ScrollContent");
+    content->SetAnchors({0, 0}, {0, 1});
+    content->SetPivot({0, 0.5f});
+    content->SetAnchoredPosition({0, 0});
+    for (int w = 0; w < Const::NUM_WORLD; ++w)
+        BuildPage(content, w);
+    auto* snap = mainUI->AddComponent<SnapScroll>();
+    snap->content = content;
+    snap->pageCount = Const::NUM_WORLD;
+    controller->mainUI = mainUI;
+    controller->scrollContent = content;
+    controller->snapScroll = snap;
+
+    // Top bar: back to the home screen (also the back key).
+    auto* back = Pill<ButtonGotoScene>(root, "BackButton", {110, 1830}, {150, 110}, "\u2039",
+                                       Theme::kButtonFace, Theme::kAccentDark, 120);
+    back->sceneIndex = 0;
+    back->useBackKey = true;
+
+    // Bottom bar: page arrows and dots.
+    Arrow(root, "PreviousPage", 120, "\u2039")->AddOnClick([snap] { snap->Previous(); });
+    Arrow(root, "NextPage", 960, "\u203A")->AddOnClick([snap] { snap->Next(); });
+    std::vector<Shape*> dots;
+    for (int w = 0; w < Const::NUM_WORLD; ++w) {
+        float x = 540 + 44 * (static_cast<float>(w) - 4.5f);
+        dots.push_back(Fill(Box(root, "Dot", {x, kArrowY}, {24, 24}), {1, 1, 1, 0.45f}, 0,
+                            Shape::Kind::Ellipse));
+    }
+    // The sky and the dots follow the page.
+    auto showPage = [sky, dots](int page) {
+        const Theme::WorldLook& look = Theme::World(page);
+        sky->color = look.skyBottom;
+        sky->topColor = look.skyTop;
+        for (size_t i = 0; i < dots.size(); ++i) {
+            bool on = static_cast<int>(i) == page;
+            dots[i]->color = on ? Theme::kWhite : engine::Color{1, 1, 1, 0.45f};
+            dots[i]->node()->SetLocalScale(on ? engine::Vec3{1.4f, 1.4f, 1}
+                                              : engine::Vec3{1, 1, 1});
+        }
+    };
+    showPage(shown);
+    snap->onPageChanged = showPage;
+
+    // The finger points at the play icon of the sub-world in progress.
+    const float cardY =
+        kCardTopY - kCardStep * static_cast<float>(std::min(Prefs::unlockedSubWorld(), 4));
+    controller->finger = Finger(root, {kCardX + 350 - 540 + 40, cardY - 960 - 95});
+    ScreenDialogs::Install(root);
+}
