@@ -24,6 +24,7 @@
 #include "game/play/MainController.h"
 #include "game/play/StarPool.h"
 #include "game/scene/SceneTemplates.h"
+#include "game/scene/ScreenKit.h"
 #include "game/scene/Theme.h"
 #include "game/wheel/LineDrawer.h"
 #include "game/wheel/Pan.h"
@@ -44,52 +45,14 @@ using engine::Vec2;
 
 namespace {
 
+using ScreenKit::Box;
+using ScreenKit::Fill;
+using ScreenKit::Label;
+using ScreenKit::Shadow;
+using ScreenKit::TopBox;
+
 constexpr int kOverlayOrder = 40;
 constexpr int kDialogOrder = 50;
-
-// A box centred at `center`, measured from the screen's lower-left corner.
-Node* Box(Node* parent, const char* name, Vec2 center, Vec2 size) {
-    Node* n = parent->AddChild(name);
-    n->SetAnchors({0, 0}, {0, 0});
-    n->SetSize(size);
-    n->SetAnchoredPosition(center);
-    return n;
-}
-
-// A box centred at x, `fromTop` below the top edge.
-Node* TopBox(Node* parent, const char* name, float x, float fromTop, Vec2 size) {
-    Node* n = parent->AddChild(name);
-    n->SetAnchors({0, 1}, {0, 1});
-    n->SetSize(size);
-    n->SetAnchoredPosition({x, -fromTop});
-    return n;
-}
-
-Text* Label(Node* n, const std::string& s, float size, Color c,
-            const char* font = Theme::kBoldFont) {
-    auto* t = n->AddComponent<Text>();
-    t->text = s;
-    t->style.font = font;
-    t->style.size = size;
-    t->color = c;
-    return t;
-}
-
-Shape* Fill(Node* n, Color c, float radius = 0, Shape::Kind kind = Shape::Kind::Rect) {
-    auto* s = n->AddComponent<Shape>();
-    s->kind = kind;
-    s->color = c;
-    s->radius = radius;
-    return s;
-}
-
-// A soft drop shadow under a round or rounded shape of the node's size.
-void Shadow(Node* n, float radius, Shape::Kind kind, float drop = 8) {
-    Node* s = n->AddChild("Shadow");
-    s->StretchToParent();
-    s->SetAnchoredPosition({0, -drop});
-    Fill(s, Theme::kShadow, radius, kind);
-}
 
 // A round button with a face, a shadow and a glyph icon; the behaviour T
 // (a Button) is added last.
@@ -109,7 +72,6 @@ T* RoundButton(Node* parent, const char* name, Vec2 center, const std::string& i
     return n->AddComponent<T>();
 }
 
-// A light bulb drawn from shapes: the hint button's icon.
 void BulbIcon(Node* button) {
     Node* icon = button->Find("Body")->AddChild("Bulb");
     const struct {

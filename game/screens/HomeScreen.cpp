@@ -13,7 +13,7 @@
 #include "game/scene/Theme.h"
 #include "game/screens/HomeController.h"
 #include "game/screens/ScreenDialogs.h"
-#include "game/screens/ScreenKit.h"
+#include "game/scene/ScreenKit.h"
 #include "services/prefs/Prefs.h"
 
 using engine::Node;

@@ -11,7 +11,7 @@
 #include "game/scene/Theme.h"
 #include "game/screens/ButtonGotoScene.h"
 #include "game/screens/ScreenDialogs.h"
-#include "game/screens/ScreenKit.h"
+#include "game/scene/ScreenKit.h"
 #include "game/screens/SelectLevelController.h"
 #include "game/screens/WorldItem.h"
 

@@ -2,7 +2,7 @@
 
 #include "engine/Canvas.h"
 #include "engine/Node.h"
-#include "game/screens/ScreenKit.h"
+#include "game/scene/ScreenKit.h"
 #include "services/dialogs/DialogController.h"
 #include "services/dialogs/DialogOverlay.h"
 #include "services/audio/SettingsDialogTemplate.h"

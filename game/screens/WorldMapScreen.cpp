@@ -14,7 +14,7 @@
 #include "game/scene/Theme.h"
 #include "game/screens/ButtonGotoScene.h"
 #include "game/screens/ScreenDialogs.h"
-#include "game/screens/ScreenKit.h"
+#include "game/scene/ScreenKit.h"
 #include "game/screens/SnapScroll.h"
 #include "game/screens/WorldController.h"
 #include "game/screens/WorldItem.h"

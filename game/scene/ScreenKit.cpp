@@ -1,4 +1,4 @@
-#include "game/screens/ScreenKit.h"
+#include "game/scene/ScreenKit.h"
 
 #include <cmath>
 

@@ -45,4 +45,4 @@ engine::Node* Finger(engine::Node* parent, engine::Vec2 localPosition);
 
 }  // namespace ScreenKit
 
-#include "game/screens/ScreenKit.inl"
+#include "game/scene/ScreenKit.inl"
