@@ -1,0 +1,110 @@
+#include "online/orders/VelaGamePayOrder.h"
+
+#include "json/Json.h"
+#include "online/gamecenter/VelaGameCenter.h"
+
+namespace VelaPlugin {
+
+using namespace Data::Json;
+
+VelaGamePayOrder::VelaGamePayOrder(const JObjectPtr& data)
+    : ID((*data)["id"]->AsInt()),
+      Name((*data)["name"]->AsString().value_or("")),
+      Payload((*data)["payload"]->AsArray()),
+      Info((*data)["info"]->AsObject()),
+      UsPrice((*data)["usPrice"]->AsFloat()),
+      CnPrice((*data)["cnPrice"]->AsFloat()),
+      OrderIndex((*data)["order"]->AsInt()),
+      AppStoreID((*data)["appStoreID"]->OptString()),
+      GooglePlayID((*data)["googlePlayID"]->OptString()) {}
+
+JObjectPtr VelaGamePayOrder::CommonParams() {
+    auto p = std::make_shared<JObject>();
+    auto config = VelaGameCenter::AppConfig();
+    p->Add("appId", config ? config->AppID() : "");
+    p->Add("pkgType", config ? config->PkgType() : "");
+    p->Add("udid", config ? config->UDID() : "");
+    p->Add("uid", VelaGameCenter::CurUid().value_or(""));
+    return p;
+}
+
+void VelaGamePayOrder::GetOrderList(std::function<void(std::vector<VelaGamePayOrder>)> cb) {
+    VelaGameCenter::RequestAPI("Order.GetList", CommonParams(),
+                               [cb](const auto&, const auto&, const JTokenPtr& ret) {
+                                   std::vector<VelaGamePayOrder> list;
+                                   if (ret) {
+                                       JArrayPtr items = ret->OptArray(std::make_shared<JArray>());
+                                       for (const JTokenPtr& item : *items)
+                                           list.emplace_back(item->AsObject());
+                                   }
+                                   cb(std::move(list));
+                               });
+}
+
+void VelaGamePayOrder::StartPay(int count, const JObjectPtr& otherInfo,
+                                const NativePayFunc& nativePayFunc,
+                                std::function<void(JObjectPtr)> cb) const {
+    JObjectPtr info = otherInfo ? otherInfo : std::make_shared<JObject>();
+    JObjectPtr p = CommonParams();
+    p->Add("id", ID);
+    p->Add("count", count);
+    p->Add("payType", (*info)["payType"]->OptString());
+    VelaGameCenter::RequestAPI("Order.CreateOrder", p,
+                               [entry = *this, count, info, nativePayFunc, cb](
+                                   const auto&, const auto&, const JTokenPtr& ret) {
+                                   JObjectPtr order = ret ? ret->GetObject() : nullptr;
+                                   if (!order) {
+                                       cb(nullptr);
+                                       return;
+                                   }
+                                   // The prices are those of the created order, not the
+                                   // catalogue's.
+                                   auto req = std::make_shared<JObject>();
+                                   req->Add("id", entry.ID);
+                                   req->Add("name", entry.Name);
+                                   req->Add("storeID", entry.GooglePlayID);
+                                   req->Add("uid", VelaGameCenter::CurUid().value_or(""));
+                                   req->Add("usPrice", (*order)["usPrice"]->OptDouble(0));
+                                   req->Add("cnPrice", (*order)["cnPrice"]->OptDouble(0));
+                                   req->Add("orderId", (*order)["orderId"]->OptString());
+                                   req->Add("count", count);
+                                   req->Add("desc", (*info)["desc"]->OptString());
+                                   req->Add("type", (*info)["productType"]->OptInt(0));
+                                   req->Add("ext", (*order)["ext"]->OptObject());
+                                   nativePayFunc(req, cb);
+                               });
+}
+
+void VelaGamePayOrder::GetPayResult(std::function<void(JArrayPtr)> cb) {
+    VelaGameCenter::RequestAPI("Order.GetPayResult", CommonParams(),
+                               [cb](const auto&, const auto&, const JTokenPtr& ret) {
+                                   JArrayPtr orders = ret ? ret->GetArray() : nullptr;
+                                   if (!orders) {
+                                       cb(nullptr);
+                                       return;
+                                   }
+                                   auto goods = std::make_shared<JArray>();
+                                   for (const JTokenPtr& item : *orders) {
+                                       JObjectPtr order = item->AsObject();
+                                       JArrayPtr payload = (*order)["payload"]->AsArray();
+                                       int times = (*order)["count"]->AsInt();
+                                       for (int i = 0; i < times; ++i)
+                                           for (const JTokenPtr& g : *payload)
+                                               goods->Add(g);
+                                   }
+                                   cb(goods);
+                               });
+}
+
+JObjectPtr VelaGamePayOrder::ToJson() const {
+    auto o = std::make_shared<JObject>();
+    o->Add("id", ID);
+    o->Add("name", Name);
+    o->Add("storeID", GooglePlayID);
+    o->Add("uid", VelaGameCenter::CurUid().value_or(""));
+    o->Add("usPrice", UsPrice);
+    o->Add("cnPrice", CnPrice);
+    return o;
+}
+
+}  // namespace VelaPlugin

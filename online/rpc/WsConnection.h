@@ -1,0 +1,46 @@
+#pragma once
+// WsConnection: one client WebSocket connection (RFC 6455 text messages) on
+// Boost.Beast, run by an io_context on a thread of its own. Its open,
+// message and close notifications are raised on that thread; Send may be
+// called from any thread and queues the text for writing in order. Close
+// detaches the notifications first, so none is raised after it returns,
+// then closes the connection; the thread ends shortly after (Finished), and
+// the destructor joins it.
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace VelaPlugin::RPC {
+
+class WsConnection {
+public:
+    struct Events {
+        std::function<void()> onOpen;
+        std::function<void(std::string text)> onMessage;
+        std::function<void(std::string reason)> onClose;  // also for a failed open
+    };
+
+    WsConnection(std::string host, std::string port, std::string target, Events events);
+    ~WsConnection();
+    WsConnection(const WsConnection&) = delete;
+    WsConnection& operator=(const WsConnection&) = delete;
+
+    // Starts resolving, connecting and the handshake.
+    void Start();
+    void Send(std::string text);
+    void Close();
+    bool IsOpen() const { return open_; }
+    bool Finished() const { return finished_; }
+
+private:
+    struct Impl;
+    std::shared_ptr<Impl> impl_;
+    std::thread thread_;
+    std::atomic<bool> open_{false};
+    std::atomic<bool> finished_{false};
+};
+
+}  // namespace VelaPlugin::RPC
