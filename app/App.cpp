@@ -187,10 +187,16 @@ int App::Run() {
     eng.LoadScene(0);
 
     bool shotFailed = false;
+    // Screenshots of another size draw through a renderer of their own.
+    std::unique_ptr<platform::SoftwareRenderer> shotRenderer;
+    if (o.screenshotWidth != int(engine::Engine::kReferenceSize.x))
+        shotRenderer = std::make_unique<platform::SoftwareRenderer>(
+            o.screenshotWidth, o.screenshotWidth * 16 / 9);
+    platform::SoftwareRenderer& shots = shotRenderer ? *shotRenderer : renderer;
     ScriptPlayer player(std::move(commands), [&](const std::string& name) {
-        eng.Render(renderer);
+        eng.Render(shots);
         std::string path = (fs::path(o.screenshotDir) / name).string();
-        if (platform::PngWriter::Write(path, renderer)) Log::Info("screenshot " + path);
+        if (platform::PngWriter::Write(path, shots)) Log::Info("screenshot " + path);
         else shotFailed = true;
     });
     const bool scripted = !o.scriptFile.empty();

@@ -47,6 +47,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
              return true;
          }},
         {"--window", [&](const std::string& v) { return ParseSize(v, o.windowWidth, o.windowHeight); }},
+        {"--screenshot-width",
+         [&](const std::string& v) {
+             return ParseNumber(v, o.screenshotWidth) && o.screenshotWidth >= 90 &&
+                    o.screenshotWidth <= 4320;
+         }},
     };
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -89,6 +94,7 @@ std::string Usage(const std::string& program) {
            "                           screenshot NAME\n"
            "                         (coordinates in the 1080x1920 reference space)\n"
            "  --screenshot-dir DIR   where screenshots are written\n"
+           "  --screenshot-width W   screenshot width in pixels (default 1080)\n"
            "  --window WxH           window size (default 540x960)\n"
            "  --help                 this text\n";
 }

@@ -17,6 +17,7 @@ struct Options {
     std::string scriptFile;
     std::string screenshotDir;  // empty: the current directory
     int windowWidth = 540, windowHeight = 960;
+    int screenshotWidth = 1080;  // screenshots keep the 9:16 reference shape
     bool help = false;
 };
 

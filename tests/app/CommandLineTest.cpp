@@ -12,7 +12,7 @@ namespace {
 TEST(CommandLineTest, ParsesEveryOption) {
     auto r = ParseCommandLine({"--headless", "--data-dir", "/d", "--assets", "/a", "--frames", "5",
                                "--seconds", "2.5", "--script", "s.txt", "--screenshot-dir", "/shots",
-                               "--window", "300x400"});
+                               "--window", "300x400", "--screenshot-width", "360"});
     ASSERT_EQ(r.error, "");
     const Options& o = r.options;
     EXPECT_TRUE(o.headless);
@@ -24,6 +24,7 @@ TEST(CommandLineTest, ParsesEveryOption) {
     EXPECT_EQ(o.screenshotDir, "/shots");
     EXPECT_EQ(o.windowWidth, 300);
     EXPECT_EQ(o.windowHeight, 400);
+    EXPECT_EQ(o.screenshotWidth, 360);
 }
 
 TEST(CommandLineTest, RejectsBadArguments) {
@@ -39,6 +40,7 @@ TEST(CommandLineTest, RejectsBadArguments) {
              {{"--seconds", "nan"}, "bad value for --seconds: \"nan\""},
              {{"--window", "0x5"}, "bad value for --window: \"0x5\""},
              {{"--data-dir", ""}, "bad value for --data-dir: \"\""},
+             {{"--screenshot-width", "12"}, "bad value for --screenshot-width: \"12\""},
          }) {
         EXPECT_EQ(ParseCommandLine(c.args).error, c.error);
     }
