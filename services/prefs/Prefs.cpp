@@ -83,8 +83,11 @@ constexpr std::array kKeyTable{
     Exact(Prefs::KEY_VELA_SESSION_LOG, L::Plain, K::Text, ""),
     Exact(Prefs::KEY_VELA_HB_INTERVAL, L::Plain, K::Int, ""),
     Exact(Prefs::KEY_VELA_CONFIG, L::Plain, K::Text, ""),
+    Exact(Prefs::KEY_VELA_BASE_URL, L::Plain, K::Text, ""),
     Exact(Prefs::KEY_ISSUE_011_FIXED, L::Plain, K::Int, "0"),
     Exact(Prefs::KEY_VOL, L::Plain, K::Float, ""),
+    Exact(Prefs::KEY_MUSIC_VOL, L::Plain, K::Float, ""),
+    Exact(Prefs::KEY_VOICE_VOL, L::Plain, K::Float, ""),
 };
 
 std::string LevelKey(const char* prefix, int w, int s, int l) {

@@ -56,8 +56,11 @@ public:
     static constexpr const char* KEY_VELA_SESSION_LOG = "VELA_SESSION_LOG";
     static constexpr const char* KEY_VELA_HB_INTERVAL = "VELA_HB_INTERVAL";
     static constexpr const char* KEY_VELA_CONFIG = "VELA_CONFIG";
+    static constexpr const char* KEY_VELA_BASE_URL = "VELA_BASE_URL";
     static constexpr const char* KEY_ISSUE_011_FIXED = "issue_011_fixed";
     static constexpr const char* KEY_VOL = "Vol";
+    static constexpr const char* KEY_MUSIC_VOL = "MusicVol";
+    static constexpr const char* KEY_VOICE_VOL = "VoiceVol";
 
     // Unlocked (furthest) position, cached in GameState; default 0.
     static int unlockedWorld();
