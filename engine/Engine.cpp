@@ -136,7 +136,7 @@ void Engine::Destroy(Node* node) {
     if (!node || node == sceneRoot_.get() || node == persistentRoot_.get()) return;
     if (node->destroyRequested_) return;
     node->destroyRequested_ = true;
-    destroyNodes_.push_back(node);
+    destroyNodes_.emplace_back(node, node->LifeToken());
 }
 
 void Engine::Destroy(Component* component) {
@@ -145,7 +145,7 @@ void Engine::Destroy(Component* component) {
         if (b->destroyed_) return;
         b->destroyed_ = true;  // stops updates from now on
     }
-    destroyComponents_.push_back(component);
+    destroyComponents_.emplace_back(component, component->LifeToken());
 }
 
 void Engine::FlushDestroyed() {
@@ -153,16 +153,12 @@ void Engine::FlushDestroyed() {
     while (!destroyNodes_.empty() || !destroyComponents_.empty()) {
         auto comps = std::move(destroyComponents_);
         destroyComponents_.clear();
-        std::vector<std::pair<Component*, std::weak_ptr<void>>> alive;
-        for (Component* c : comps) alive.emplace_back(c, c->LifeToken());
-        for (auto& [c, token] : alive)
+        for (auto& [c, token] : comps)
             if (!token.expired()) DestroyComponentNow(c);
 
         auto nodes = std::move(destroyNodes_);
         destroyNodes_.clear();
-        std::vector<std::pair<Node*, std::weak_ptr<void>>> nalive;
-        for (Node* n : nodes) nalive.emplace_back(n, n->LifeToken());
-        for (auto& [n, token] : nalive)
+        for (auto& [n, token] : nodes)
             if (!token.expired()) DestroyNow(n);
     }
     std::erase(behaviours_, nullptr);

@@ -123,8 +123,10 @@ private:
     std::unique_ptr<Node> persistentRoot_;
     std::vector<Behaviour*> behaviours_;  // creation order; null when gone
     uint64_t nextCreation_ = 1;
-    std::vector<Node*> destroyNodes_;
-    std::vector<Component*> destroyComponents_;
+    // Queued with their life tokens, so an object freed some other way in
+    // the meantime (a scene load) is skipped rather than touched.
+    std::vector<std::pair<Node*, std::weak_ptr<void>>> destroyNodes_;
+    std::vector<std::pair<Component*, std::weak_ptr<void>>> destroyComponents_;
     bool inFrame_ = false;
 
     struct Scene {

@@ -156,6 +156,18 @@ TEST_F(LifecycleTest, SceneLoadReplacesTheSceneButKeepsPersistentObjects) {
     EXPECT_EQ(h.engine().activeSceneIndex(), 1);
 }
 
+TEST_F(LifecycleTest, AQueuedDestroyOfANodeASceneLoadFreedIsSkipped) {
+    h.engine().RegisterScene("A", [](Engine& e, Node*) { e.CreateNode("a"); });
+    h.engine().RegisterScene("B", [](Engine& e, Node*) { e.CreateNode("b")->AddComponent<Probe>("B"); });
+    h.engine().LoadScene("A");
+    h.engine().Destroy(h.root()->Find("a"));  // queued for the next frame end...
+    h.engine().LoadScene("B");                // ...but freed by this load at once
+    journal.clear();
+    h.Step();
+    ASSERT_NE(h.root()->Find("b"), nullptr);  // the new scene is untouched
+    EXPECT_EQ(journal, (J{"B.Start", "B.Update"}));
+}
+
 TEST_F(LifecycleTest, PauseResumeAndQuitReachActiveBehaviours) {
     h.engine().CreateNode("a")->AddComponent<Probe>("A");
     Node* off = h.engine().CreateNode("off");
