@@ -1,0 +1,84 @@
+#pragma once
+// Client: the long-lived root of the framework, an engine component on the
+// object "Client" that survives scene changes. It owns the configuration
+// (loaded when the component is created) and the service modules, which it
+// creates in a fixed order, initialises strictly one after another (each
+// may finish later, after a native answer or a reply), then tells every
+// module that the framework is ready, runs the boot completion and only
+// then reports itself initialised. Game code reaches the services through
+// Client::Ins.
+//
+// Module order: Native, Event, Ads, Analytcs, Login, IAP, Notification.
+// The modules of this build are the ones that exist so far (see
+// CreateModules); the others take their place in the sequence as they are
+// added.
+//
+// Lifecycle: absent -> created -> initialising -> initialised ->
+// destroyed. The shutdown step (the object is destroyed, also at exit)
+// calls Destroy on every module in order, clears Ins if it still points
+// here and clears the game's first-entry flag.
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "client/core/BaseModule.h"
+#include "engine/Behaviour.h"
+
+namespace VelaPlugin {
+
+class ClientConfig;
+class EventModule;
+class NativeModule;
+
+class Client : public engine::Behaviour {
+public:
+    using Callback = std::function<void()>;
+
+    // The single instance; set by Create, cleared at shutdown.
+    static inline Client* Ins = nullptr;
+
+    // A new object "Client" surviving scene loads, with a Client whose
+    // configuration is loaded; it becomes Ins. A configuration that cannot
+    // be loaded throws (and leaves no object behind).
+    static Client* Create();
+    // True only while Ins exists and has finished Init.
+    static bool IsInited() { return Ins && Ins->Inited; }
+
+    // Loads the configuration (the component's creation step).
+    Client();
+    ~Client() override;
+
+    // Creates the modules and walks them; `cb` may be empty.
+    void Init(Callback cb);
+    // Destroys every root object of the loaded scene and the client, then
+    // loads the scene "Menu", whose start screen creates a fresh client.
+    void RestartGame();
+    // Destroys the client's object (at the end of the frame).
+    void Destroy();
+
+    bool Inited = false;
+    std::shared_ptr<ClientConfig> Config;
+    std::shared_ptr<NativeModule> Native;
+    std::shared_ptr<EventModule> Event;
+
+    // The modules in creation order.
+    const std::vector<std::shared_ptr<BaseModule>>& Modules() const { return modList; }
+
+    void OnApplicationPause(bool paused) override;
+    void OnDestroy() override;
+
+protected:
+    // Appends the modules in their fixed order; derived clients (tests) may
+    // append more after calling this.
+    virtual void CreateModules();
+    void AddModule(std::shared_ptr<BaseModule> module) { modList.push_back(std::move(module)); }
+
+private:
+    void Shutdown();
+
+    std::vector<std::shared_ptr<BaseModule>> modList;
+    bool shutDown_ = false;
+};
+
+}  // namespace VelaPlugin

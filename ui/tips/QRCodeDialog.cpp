@@ -1,0 +1,98 @@
+#include "ui/tips/QRCodeDialog.h"
+
+#include <cmath>
+
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/Node.h"
+#include "engine/Shape.h"
+#include "engine/Text.h"
+#include "services/dialogs/DialogLook.h"
+#include "ui/stack/UIMod.h"
+#include "ui/stack/UIResources.h"
+#include "ui/tips/QRCode.h"
+
+void QRCodeDialog::RegisterTemplates() {
+    UIResources::RegisterDefault(kBackgroundPath, &QRCodeDialog::BuildBackground);
+    UIResources::RegisterDefault(kPath, &QRCodeDialog::Build);
+}
+
+UIGroup* QRCodeDialog::Show(UIMod& stack, const std::string& text) {
+    RegisterTemplates();
+    return stack.Overlay({kBackgroundPath, kPath}, {text});
+}
+
+engine::Node* QRCodeDialog::BuildBackground(engine::Node* parent) {
+    engine::Node* bg = parent->AddChild("AlphaBg");
+    bg->StretchToParent();
+    auto* dim = bg->AddComponent<engine::Shape>();
+    dim->color = {0.02f, 0.04f, 0.1f, 0.6f};
+    dim->raycastTarget = true;  // presses stop here while the dialog is up
+    return bg;
+}
+
+engine::Node* QRCodeDialog::Build(engine::Node* parent) {
+    engine::Node* root = parent->AddChild("QRCodeDialog");
+    engine::Node* card = DialogLook::Card(root, {820, 1080});
+    DialogLook::Title(card, "Scan to open");
+    // The white quiet zone the code sits on.
+    engine::Node* plate = card->AddChild("Plate");
+    plate->SetSize({kCodeSize, kCodeSize});
+    plate->SetAnchoredPosition({0, 30});
+    plate->AddComponent<engine::Shape>()->color = {1, 1, 1, 1};
+    auto* dialog = root->AddComponent<QRCodeDialog>();
+    DialogLook::PillButton(card, "Close", {0, -430}, DialogLook::kPrimary,
+                           [dialog] { dialog->Close(); });
+    return root;
+}
+
+void QRCodeDialog::OnUIShowArgs(std::string text) {
+    text_ = std::move(text);
+    Draw();
+}
+
+void QRCodeDialog::Draw() {
+    engine::Node* plate = node()->Find("Card/Plate");
+    if (!plate) return;
+    // A fresh node per code: the previous one goes at the end of the frame.
+    if (code_) engine().Destroy(code_);
+    code_ = nullptr;
+    std::optional<QRCode> qr = QRCode::Encode(text_);
+    if (!qr) {
+        engine::Log::Error("QRCodeDialog: cannot encode a text of " + std::to_string(text_.size()) +
+                           " bytes");
+        return;
+    }
+    const int width = qr->Width();
+    // Whole reference units per module, and module edges on whole units
+    // (the plate's centre is on one), so neighbouring runs leave no seams.
+    moduleSize_ = std::floor(kCodeSize / static_cast<float>(width + 2 * kQuietModules));
+    const float side = moduleSize_ * static_cast<float>(width);
+    const float snap = std::fmod(side, 2.0f) != 0 ? 0.5f : 0;
+    code_ = plate->AddChild("Code");
+    code_->SetSize({side, side});
+    code_->SetAnchoredPosition({snap, snap});
+    const float half = side / 2;
+    // One rectangle per horizontal run of dark modules, row 0 at the top.
+    for (int y = 0; y < width; ++y) {
+        for (int x = 0; x < width;) {
+            if (!qr->Dark(x, y)) {
+                ++x;
+                continue;
+            }
+            int end = x;
+            while (end < width && qr->Dark(end, y))
+                ++end;
+            engine::Node* run = code_->AddChild("Run");
+            run->SetSize({moduleSize_ * static_cast<float>(end - x), moduleSize_});
+            run->SetAnchoredPosition({moduleSize_ * (static_cast<float>(x + end) / 2) - half,
+                                      half - moduleSize_ * (static_cast<float>(y) + 0.5f)});
+            run->AddComponent<engine::Shape>()->color = {0, 0, 0, 1};
+            x = end;
+        }
+    }
+}
+
+void QRCodeDialog::Close() {
+    if (auto* stack = node()->GetComponentInParent<UIStack>()) stack->Back(false);
+}
