@@ -116,22 +116,6 @@ int AbsoluteLevelNumber() {
     return n + GameState::currentLevel + 1;
 }
 
-void BuildBackground(Node* root) {
-    Node* bg = root->AddChild("Background");
-    bg->StretchToParent();
-    auto* sky = Fill(bg, Theme::kSkyBottom);
-    sky->gradient = true;
-    sky->topColor = Theme::kSkyTop;
-    // A few soft light spots for depth.
-    const struct {
-        Vec2 c;
-        float r;
-        float a;
-    } spots[] = {{{160, 1500}, 260, 0.08f}, {{960, 1250}, 340, 0.06f}, {{880, 240}, 300, 0.07f}};
-    for (const auto& s : spots)
-        Fill(Box(bg, "Spot", s.c, {2 * s.r, 2 * s.r}), {1, 1, 1, s.a}, 0, Shape::Kind::Ellipse);
-}
-
 void BuildTopBar(Node* root) {
     auto* pause = RoundButton<ButtonPause>(root, "PauseButton", {0, 0}, "II", 54);
     Node* p = pause->node();
@@ -295,7 +279,8 @@ void PlayScreen::Build(engine::Engine& /*engine*/, Node* root) {
     control->AddComponent<FixIssues>();
     auto* main = control->AddComponent<MainController>();
 
-    BuildBackground(root);
+    // The calm sky of the level's world, as on the menu screens.
+    ScreenKit::Sky(root, std::clamp(GameState::currentWorld, 0, Const::NUM_WORLD - 1));
     BuildTopBar(root);
     WordRegion* board = BuildBoard(root);
     TextPreview* preview = BuildPreview(root);
