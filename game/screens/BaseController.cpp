@@ -4,6 +4,7 @@
 #include "engine/Node.h"
 #include "engine/PlayerPrefs.h"
 #include "game/screens/ScreenFader.h"
+#include "services/audio/Music.h"
 #include "services/prefs/CPrefs.h"
 #include "services/utils/CUtils.h"
 
@@ -23,6 +24,6 @@ void BaseController::Awake() {
 
 void BaseController::Start() {
     engine::PlayerPrefs::Save();
-    if (playMusic && !music.empty()) playMusic(music);
+    if (Music::instance && !music.empty()) Music::instance->Play(Music::TypeFromName(music));
     if (ScreenFader::instance) ScreenFader::instance->OnSceneLoaded();
 }

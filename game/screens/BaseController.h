@@ -19,8 +19,6 @@ class BaseController : public engine::Behaviour {
 public:
     // Name of the object that holds the services living across screens.
     static constexpr const char* kServicesName = "DonotDestroyOnLoad";
-    // Starts a music track by name; installed by the audio layer.
-    static inline std::function<void(const std::string& track)> playMusic;
 
     // Builds the services object under the given (persistent) parent.
     std::function<engine::Node*(engine::Node* parent)> donotDestroyOnLoad = DefaultServices;

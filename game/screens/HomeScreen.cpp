@@ -77,6 +77,7 @@ void HomeScreen::Build(engine::Engine& /*engine*/, Node* root) {
     Node* control = root->AddChild("HomeController");
     control->AddComponent<ConfigController>();
     auto* home = control->AddComponent<HomeController>();
+    home->music = "Menu";
 
     int w = 0, s = 0, l = 0;
     HomeController::ContinuePosition(w, s, l);

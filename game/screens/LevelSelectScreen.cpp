@@ -35,6 +35,7 @@ void LevelSelectScreen::Build(engine::Engine& /*engine*/, Node* root) {
     Node* control = root->AddChild("SelectLevelController");
     control->AddComponent<ConfigController>();
     auto* controller = control->AddComponent<SelectLevelController>();
+    controller->music = "Menu";
 
     Sky(root, GameState::currentWorld);
     SceneTemplates::Create(root);

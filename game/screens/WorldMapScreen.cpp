@@ -119,6 +119,7 @@ void WorldMapScreen::Build(engine::Engine& /*engine*/, Node* root) {
     Node* control = root->AddChild("WorldController");
     control->AddComponent<ConfigController>();
     auto* controller = control->AddComponent<WorldController>();
+    controller->music = "Menu";
 
     const int shown = std::min(Prefs::unlockedWorld(), Const::NUM_WORLD - 1);
     Shape* sky = Sky(root, shown);

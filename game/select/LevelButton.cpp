@@ -18,6 +18,7 @@
 #include "game/wheel/SeededShuffle.h"
 #include "services/dialogs/Dialog.h"
 #include "services/prefs/Prefs.h"
+#include "services/audio/Music.h"
 #include "services/utils/CUtils.h"
 
 LevelButton::Status LevelButton::StatusOf(int w, int s, int l) {
@@ -85,4 +86,11 @@ void LevelButton::OnButtonClick() {
     GameState::currentLevel = level;
     CUtils::LoadScene(kPlayScreen, true);
     Dialog::PlayButton();
+    // One of the three play tracks, at random; the same track keeps playing.
+    if (Music::instance) {
+        std::uniform_int_distribution<int> pick(0, 2);
+        auto track = static_cast<Music::Type>(static_cast<int>(Music::Type::Main_0) +
+                                              pick(CUtils::Random()));
+        Music::instance->Play(track);
+    }
 }

@@ -7,6 +7,7 @@
 // runs, so turning music back on restarts the last track from its start.
 
 #include <array>
+#include <string>
 
 #include "engine/AudioDevice.h"
 #include "engine/Behaviour.h"
@@ -39,6 +40,9 @@ public:
     // Starts the track change to `type`, unless it is None or already
     // playing. A new change replaces one still fading.
     void Play(Type type);
+    // The track a screen names ("Menu", "Main_0", "Main_1", "Main_2"); None
+    // for any other name.
+    static Type TypeFromName(const std::string& name);
     void Play() { Play(currentType); }
     void Stop();
     // Whether a track change is under way.

@@ -10,6 +10,8 @@
 #include "game/play/MainController.h"
 #include "game/screens/HomeController.h"
 #include "game/screens/ScreenFader.h"
+#include "services/audio/AudioRig.h"
+#include "services/audio/Music.h"
 #include "services/dialogs/DialogController.h"
 #include "services/dialogs/PauseDialog.h"
 #include "services/prefs/CPrefs.h"
@@ -88,6 +90,27 @@ TEST_F(NavigationTest, TapsLeadFromHomeToAPlayedLevelAndTheBackKeyLeadsHome) {
     EXPECT_EQ(CPrefs::GetInt("numof_enter_scene_WorldMap"), 2);
     EXPECT_EQ(CPrefs::GetInt("numof_enter_scene_LevelSelect"), 2);
     EXPECT_EQ(CPrefs::GetInt("numof_enter_scene_Play"), 1);
+}
+
+TEST_F(NavigationTest, MenuScreensPlayTheMenuTrackAndALevelButtonAPlayTrack) {
+    flow.Open(kHome);
+    AudioRig::Create(flow.engine());  // the sound objects outlive the screens
+    flow.harness().Step();
+    ASSERT_NE(Music::instance, nullptr);
+    flow.Tap("WorldsButton");
+    flow.harness().Step();
+    ASSERT_EQ(flow.screen(), kWorldMap);
+    flow.harness().Run(0.6);  // the track changes after its fade-out
+    EXPECT_EQ(Music::instance->currentType, Music::Type::Menu);
+    flow.Tap(Nth("Items", 0));
+    flow.harness().Run(kChange);
+    ASSERT_EQ(flow.screen(), kLevelSelect);
+    flow.Tap(Nth("ScrollContent", 0));
+    flow.harness().Run(kChange);
+    ASSERT_EQ(flow.screen(), kPlay);
+    flow.harness().Run(0.6);
+    Music::Type t = Music::instance->currentType;
+    EXPECT_TRUE(t == Music::Type::Main_0 || t == Music::Type::Main_1 || t == Music::Type::Main_2);
 }
 
 TEST_F(NavigationTest, PlayContinuesAtTheFurthestLevel) {
