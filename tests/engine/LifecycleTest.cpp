@@ -131,17 +131,21 @@ TEST_F(LifecycleTest, SceneLoadReplacesTheSceneButKeepsPersistentObjects) {
     keeper->AddComponent<Probe>("Keeper");
     h.engine().DontDestroyOnLoad(keeper);
 
+    // The loader lives in the scene it replaces, so it reports through a
+    // flag owned by the test.
     class Loader : public Behaviour {
     public:
-        bool sawHome = false;
+        explicit Loader(bool* saw) : sawHome(saw) {}
+        bool* sawHome;
         void Update() override {
             engine().LoadScene(1);
-            sawHome = engine().root()->Find("home") != nullptr;
+            *sawHome = engine().root()->Find("home") != nullptr;
         }
     };
-    auto* loader = h.engine().CreateNode("loader")->AddComponent<Loader>();
+    bool sawHome = false;
+    h.engine().CreateNode("loader")->AddComponent<Loader>(&sawHome);
     h.Step();
-    EXPECT_TRUE(loader->sawHome);  // the load waited for the frame to end
+    EXPECT_TRUE(sawHome);  // the load waited for the frame to end
     EXPECT_EQ(h.engine().activeSceneIndex(), 1);
     EXPECT_EQ(h.root()->Find("home"), nullptr);
     EXPECT_NE(h.root()->Find("play"), nullptr);
