@@ -16,22 +16,15 @@
 #include "game/board/LineWord.h"
 #include "game/board/WordRegion.h"
 #include "game/wheel/Pan.h"
-#include "platform/sdl/PngWriter.h"
 #include "platform/sdl/SoftwareRenderer.h"
+#include "tests/support/Screenshot.h"
 #include "services/dialogs/DialogController.h"
 #include "services/prefs/Prefs.h"
 #include "tests/game/PlaySession.h"
 
 namespace {
 
-bool Shot(engine::Engine& e, platform::SoftwareRenderer& r, const std::filesystem::path& dir,
-          const std::string& name) {
-    e.Render(r);
-    std::string path = (dir / (name + ".png")).string();
-    bool ok = platform::PngWriter::Write(path, r);
-    if (ok) std::printf("%s\n", path.c_str());
-    return ok;
-}
+using testing_support::Screenshot;
 
 }  // namespace
 
@@ -49,7 +42,7 @@ int main(int argc, char** argv) {
     auto& h = session.harness();
     h.engine().SetTextMeasurer(&renderer);
     h.Run(0.5);
-    bool ok = Shot(h.engine(), renderer, dir, "play_fresh");
+    bool ok = Screenshot(h.engine(), renderer, dir, "play_fresh");
 
     WordRegion* board = WordRegion::instance;
     if (!board || board->lines.empty()) {
@@ -63,16 +56,16 @@ int main(int argc, char** argv) {
     h.Drag(path, 0.4, false);
     engine::Vec2 last = path.back(), finger = last + engine::Vec2{60, -90};
     h.Move(finger);
-    ok = Shot(h.engine(), renderer, dir, "play_swipe") && ok;
+    ok = Screenshot(h.engine(), renderer, dir, "play_swipe") && ok;
     h.Up(finger);
     h.Run(0.6);
 
     // A found word, mid fly-in and settled.
     session.Swipe(board->lines.front()->answer);
     h.Run(0.12);
-    ok = Shot(h.engine(), renderer, dir, "play_found_flying") && ok;
+    ok = Screenshot(h.engine(), renderer, dir, "play_found_flying") && ok;
     h.Run(1.0);
-    ok = Shot(h.engine(), renderer, dir, "play_found") && ok;
+    ok = Screenshot(h.engine(), renderer, dir, "play_found") && ok;
 
     // Every other answer, then the win dialog.
     for (size_t i = 1; i < board->lines.size(); ++i) {
@@ -80,9 +73,9 @@ int main(int argc, char** argv) {
         h.Run(0.1);
     }
     h.Run(0.4);
-    ok = Shot(h.engine(), renderer, dir, "play_complete") && ok;
+    ok = Screenshot(h.engine(), renderer, dir, "play_complete") && ok;
     h.Run(2.0);
-    ok = Shot(h.engine(), renderer, dir, "play_win") && ok;
+    ok = Screenshot(h.engine(), renderer, dir, "play_win") && ok;
 
     // The largest board: a hint, a bonus word in flight, a chain through
     // all seven letters.
@@ -100,24 +93,24 @@ int main(int argc, char** argv) {
     big.Run(1.0);
     session.Swipe("EVE");
     big.Run(0.12);
-    ok = Shot(big.engine(), renderer, dir, "big_bonus_flying") && ok;
+    ok = Screenshot(big.engine(), renderer, dir, "big_bonus_flying") && ok;
     big.Run(1.0);
     std::vector<engine::Vec2> all;
     for (const auto& p : Pan::instance->letterPositions)
         all.push_back(p.xy());
     big.Drag(all, 0.6, false);
-    ok = Shot(big.engine(), renderer, dir, "big_swipe") && ok;
+    ok = Screenshot(big.engine(), renderer, dir, "big_swipe") && ok;
     big.Up(all.back());
     big.Run(1.0);
 
     Prefs::extraProgress(5);
     DialogController::instance->ShowDialog(DialogType::ExtraWord, DialogShow::REPLACE_CURRENT);
     big.Run(0.5);
-    ok = Shot(big.engine(), renderer, dir, "bonus_dialog") && ok;
+    ok = Screenshot(big.engine(), renderer, dir, "bonus_dialog") && ok;
 
     session.Open(0, 0, 12);
     session.harness().engine().SetTextMeasurer(&renderer);
     session.harness().Run(0.3);
-    ok = Shot(session.harness().engine(), renderer, dir, "missing_level") && ok;
+    ok = Screenshot(session.harness().engine(), renderer, dir, "missing_level") && ok;
     return ok ? 0 : 1;
 }

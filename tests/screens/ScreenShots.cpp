@@ -12,21 +12,14 @@
 #include "engine/SettingsStore.h"
 #include "game/GameState.h"
 #include "game/screens/SnapScroll.h"
-#include "platform/sdl/PngWriter.h"
 #include "platform/sdl/SoftwareRenderer.h"
+#include "tests/support/Screenshot.h"
 #include "services/prefs/Prefs.h"
 #include "tests/screens/ScreenFlow.h"
 
 namespace {
 
-bool Shot(engine::Engine& e, platform::SoftwareRenderer& r, const std::filesystem::path& dir,
-          const std::string& name) {
-    e.Render(r);
-    std::string path = (dir / (name + ".png")).string();
-    bool ok = platform::PngWriter::Write(path, r);
-    if (ok) std::printf("%s\n", path.c_str());
-    return ok;
-}
+using testing_support::Screenshot;
 
 }  // namespace
 
@@ -46,14 +39,14 @@ int main(int argc, char** argv) {
     Prefs::unlockedSubWorld(2);
     Prefs::unlockedLevel(7);
     open(0);
-    bool ok = Shot(flow.engine(), renderer, dir, "home");
+    bool ok = Screenshot(flow.engine(), renderer, dir, "home");
     open(1);
-    ok = Shot(flow.engine(), renderer, dir, "world_map") && ok;
+    ok = Screenshot(flow.engine(), renderer, dir, "world_map") && ok;
 
     GameState::currentWorld = 0;
     GameState::currentSubWorld = 2;
     open(2);
-    ok = Shot(flow.engine(), renderer, dir, "level_select") && ok;
+    ok = Screenshot(flow.engine(), renderer, dir, "level_select") && ok;
 
     // A later world, turned to through the page arrow.
     GameState::Reset();
@@ -63,10 +56,10 @@ int main(int argc, char** argv) {
     open(1);
     flow.Tap("NextPage");
     flow.harness().Run(0.5);
-    ok = Shot(flow.engine(), renderer, dir, "world_map_next") && ok;
+    ok = Screenshot(flow.engine(), renderer, dir, "world_map_next") && ok;
     GameState::currentWorld = 3;
     GameState::currentSubWorld = 1;
     open(2);
-    ok = Shot(flow.engine(), renderer, dir, "level_select_world4") && ok;
+    ok = Screenshot(flow.engine(), renderer, dir, "level_select_world4") && ok;
     return ok ? 0 : 1;
 }
