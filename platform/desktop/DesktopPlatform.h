@@ -3,6 +3,10 @@
 // class "com.lumora.NativePluginBase" answers "ins" with one DesktopPlugin
 // per platform; any other class or method fails as it would on a device
 // without it. The device identifier is the desktop's stable device id.
+// The Options go to the plug-in (DesktopPlugin.h). The desktop's engine
+// services are installed on their own: DesktopLocalNotifications::Install()
+// (DesktopNotifications.h) and DesktopAnalytics::Install()
+// (DesktopAnalytics.h).
 
 #include <memory>
 #include <string>

@@ -1,8 +1,9 @@
 #pragma once
 // DesktopPlugin: the desktop stand-in for the Android device plug-in,
-// reached only through the native bridge by method name. Answers to calls
-// with callback ids are delivered on the main thread in later frames
-// (through the engine's scheduler), never inside the call.
+// reached only through the native bridge by method name. Every
+// answer to a callback id is delivered on the main thread in a later frame
+// (through the engine's scheduler), never inside the call, and each id is
+// answered at most once.
 //
 // Settings: a JSON object read when the plug-in is made, from the file
 // given in Options, else "desktop_plugin.json" in the data directory, else
@@ -10,17 +11,46 @@
 //   "Config"          the native configuration of the init answer;
 //   "LoginData"       optional object passed with the init answer;
 //   "TDAppID", "ChannelName", "PkgType"   the channel answers;
-//   "InitDelayFrames" frames before the init answer (at least 1).
+//   "InitDelayFrames" frames before the init answer (at least 1);
+//   "InterCloseDelay" seconds before an interstitial can be closed (1);
+//   "VideoSeconds"    length of a rewarded video (5);
+//   "VideoReady"      the answer of "isVideoAdsReady" (true);
+//   "Auto"            automatic answers of the screens, see DesktopOverlays.h;
+//   "AutoDelaySeconds" how long a screen stays up before an automatic answer (0);
+//   "StoreTimeoutSeconds" time-out of the store confirmation (30);
+//   "ReviewURL"       page "review" opens (empty: nothing);
+//   "UserCenterURL"   page "openUserCenter" opens (empty: nothing).
 // A settings text that is not a JSON object is logged and read as {}.
 //
-// Answered so far: "setCallback", "init", "getDeviceID" (a stable id kept
-// in the data directory), "getDeviceInfo", "getTDAppID", "getChannelName",
-// "getPkgType", "isVideoAdsReady" (false). Other methods are recorded; the
-// ones that carry callback ids answer with an empty text (failure) in a
-// later frame, so no caller waits for ever. Every call is kept in Calls()
-// for headless scripts and tests; argument values are never logged.
+// Methods:
+//   setCallback, init, getDeviceID (a stable id kept in the data
+//     directory), getDeviceInfo, getTDAppID, getChannelName, getPkgType;
+//   showInterAds, showVideoAds, isVideoAdsReady, showBannerAds,
+//     hideBannerAds, showNativeAds, hideNativeAds, showFloatAds,
+//     hideFloatAds, initAds: the screens and placeholders of
+//     DesktopOverlays (ad requests are accepted before "initAds");
+//   order, restore: the store screens of DesktopOverlays; the payment is
+//     confirmed with the reference service (DesktopStore). A request that
+//     is not a JSON object fails ("") without a screen;
+//   login: answers {"type":"desktop","openid":<device id>}; logout: sends
+//     the event "User.Logout" ("{}") in a later frame;
+//   localNotification, cleanNotification: the plug-in's entries of
+//     "notifications.json" (DesktopNotifications.h);
+//   share: text and URL (one per line) go to Options::clipboard; without it
+//     the call is only recorded;
+//   openWebView, openUserCenter, review: the page opens in the desktop's
+//     browser ("xdg-open", DesktopBrowser.h) when Options::openBrowser is
+//     set; URLs other than http(s) are refused and logged;
+//   quit: asks the engine to quit (Engine::RequestQuit; the app's loop then
+//     ends and delivers the quit);
+//   vibrator, initLeaderboard, showLeaderboard, reportLeaderboard: recorded.
+// Unknown methods are recorded and logged; their callback ids are answered
+// with "" (failure) in a later frame, so no caller waits for ever. Every
+// call is kept in Calls() for headless scripts and tests; argument values
+// (payment requests, login data, URLs, texts) are never logged.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,14 +58,27 @@
 #include "client/native/NativeCallbackProxy.h"
 #include "client/native/NativeObject.h"
 #include "json/JObject.h"
+#include "platform/desktop/DesktopBrowser.h"
+#include "platform/desktop/DesktopNotifications.h"
+#include "platform/desktop/DesktopOverlays.h"
 
 namespace VelaPlugin::Desktop {
 
+// The app's choices for the plug-in (DesktopPlugin::Options).
+struct DesktopPluginOptions {
+    std::filesystem::path settingsFile = {};  // empty: the default places
+    // Open pages in the desktop's browser. Off by default, so tests and
+    // headless runs never start one; the app sets it for windowed play.
+    bool openBrowser = false;
+    // Receives the text of "share" (the app sets SDL_SetClipboardText).
+    std::function<void(const std::string&)> clipboard = {};
+    // Starts the browser command; empty: DesktopBrowser::Spawn.
+    DesktopBrowser::Launcher launcher = {};
+};
+
 class DesktopPlugin : public NativeObject, public std::enable_shared_from_this<DesktopPlugin> {
 public:
-    struct Options {
-        std::filesystem::path settingsFile;  // empty: the default places
-    };
+    using Options = DesktopPluginOptions;
     struct CallRecord {
         std::string method;
         NativeArgs args;
@@ -43,6 +86,7 @@ public:
 
     static constexpr const char* SETTINGS_FILE = "desktop_plugin.json";
     static constexpr const char* PACKAGED_SETTINGS = "config/DesktopPlugin.json";
+    static constexpr const char* LOGOUT_EVENT = "User.Logout";
 
     explicit DesktopPlugin(Options options = {});
 
@@ -53,16 +97,29 @@ public:
     // Calls of one method, in order.
     std::vector<CallRecord> CallsOf(const std::string& method) const;
     const Data::Json::JObjectPtr& Settings() const { return settings_; }
+    const Options& options() const { return options_; }
+
+    // The ad and store screens (for tests and scripts: state and presses).
+    DesktopOverlays& Overlay();
+    // The plug-in's view of "notifications.json".
+    const DesktopNotificationFile& Notifications() const { return notifications_; }
 
 private:
     void Answer(int32_t id, std::string content, int frames = 1);
+    void Later(std::function<void(NativeCallbackProxy&)> deliver, int frames);
     Data::Json::JObjectPtr DeviceInfo() const;
     std::string Text(const char* key, const std::string& def) const;
+    std::string DeviceId();
+    void OpenPage(const std::string& method, const std::string& url);
+    void Share(const std::string& text, const std::string& url);
 
+    Options options_;
     Data::Json::JObjectPtr settings_;
     std::shared_ptr<NativeCallbackProxy> callback_;
     std::vector<CallRecord> calls_;
     std::string deviceId_;
+    std::shared_ptr<DesktopOverlays> overlays_;
+    DesktopNotificationFile notifications_;
 };
 
 }  // namespace VelaPlugin::Desktop
