@@ -2,11 +2,15 @@
 
 #include <exception>
 
+#include "client/ads/AdsModule.h"
+#include "client/analytics/AnalytcsModule.h"
 #include "client/config/ClientConfig.h"
 #include "client/core/AsyncExt.h"
 #include "client/events/ClientEvent.h"
 #include "client/events/EventModule.h"
+#include "client/iap/IAPModule.h"
 #include "client/native/NativeModule.h"
+#include "client/notification/NotificationModule.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
@@ -44,8 +48,19 @@ void Client::CreateModules() {
     // 2. the event bus
     Event = std::make_shared<EventModule>();
     AddModule(Event);
-    // 3. Ads, 4. Analytcs, 5. Login, 6. IAP, 7. Notification follow here,
-    // in this order, as their modules are built.
+    // 3. ads
+    Ads = std::make_shared<AdsModule>();
+    AddModule(Ads);
+    // 4. analytics
+    Analytcs = std::make_shared<AnalytcsModule>();
+    AddModule(Analytcs);
+    // 5. Login goes here (client/login/LoginModule).
+    // 6. purchases
+    IAP = std::make_shared<IAPModule>();
+    AddModule(IAP);
+    // 7. local notifications
+    Notification = std::make_shared<NotificationModule>();
+    AddModule(Notification);
 }
 
 void Client::Init(Callback cb) {
@@ -65,11 +80,21 @@ void Client::Init(Callback cb) {
         });
 }
 
-void Client::OnApplicationPause(bool /*paused*/) {
+void Client::OnApplicationPause(bool paused) {
     if (!IsInited()) return;
-    // Pause: Analytcs.OnEnd, then Notification.Register; resume:
-    // Analytcs.OnStart, then Notification.Clean. Both modules are not part
-    // of this build yet.
+    // An error here must not stop the engine's pause walk (the settings
+    // store is saved after it).
+    try {
+        if (paused) {
+            if (Analytcs) Analytcs->OnEnd();
+            if (Notification) Notification->Register();
+        } else {
+            if (Analytcs) Analytcs->OnStart();
+            if (Notification) Notification->Clean();
+        }
+    } catch (const std::exception& e) {
+        engine::Log::Error(std::string("[Client] ") + (paused ? "pause: " : "resume: ") + e.what());
+    }
 }
 
 void Client::RestartGame() {

@@ -8,10 +8,13 @@
 // then reports itself initialised. Game code reaches the services through
 // Client::Ins.
 //
-// Module order: Native, Event, Ads, Analytcs, Login, IAP, Notification.
-// The modules of this build are the ones that exist so far (see
-// CreateModules); the others take their place in the sequence as they are
-// added.
+// Module order: Native, Event, Ads, Analytcs, Login, IAP, Notification
+// (CreateModules); derived clients (tests) may append more.
+//
+// Pause and resume (only once initialised): pause ends the analytics
+// session, then schedules the daily notifications; resume starts a new
+// analytics session, then clears the scheduled notifications. An error of
+// these steps is logged, not passed to the engine.
 //
 // Lifecycle: absent -> created -> initialising -> initialised ->
 // destroyed. The shutdown step (the object is destroyed, also at exit)
@@ -27,9 +30,13 @@
 
 namespace VelaPlugin {
 
+class AdsModule;
+class AnalytcsModule;
 class ClientConfig;
 class EventModule;
+class IAPModule;
 class NativeModule;
+class NotificationModule;
 
 class Client : public engine::Behaviour {
 public:
@@ -61,6 +68,10 @@ public:
     std::shared_ptr<ClientConfig> Config;
     std::shared_ptr<NativeModule> Native;
     std::shared_ptr<EventModule> Event;
+    std::shared_ptr<AdsModule> Ads;
+    std::shared_ptr<AnalytcsModule> Analytcs;
+    std::shared_ptr<IAPModule> IAP;
+    std::shared_ptr<NotificationModule> Notification;
 
     // The modules in creation order.
     const std::vector<std::shared_ptr<BaseModule>>& Modules() const { return modList; }

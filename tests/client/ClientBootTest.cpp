@@ -3,12 +3,16 @@
 
 #include <list>
 
+#include "client/ads/AdsModule.h"
+#include "client/analytics/AnalytcsModule.h"
 #include "client/config/ClientConfig.h"
 #include "client/config/ClientConfigError.h"
 #include "client/core/AsyncExt.h"
 #include "client/core/Client.h"
 #include "client/core/Singleton.h"
 #include "client/events/EventModule.h"
+#include "client/iap/IAPModule.h"
+#include "client/notification/NotificationModule.h"
 #include "engine/Action.h"
 #include "game/level/GameStaticData.h"
 #include "platform/desktop/DesktopPlatform.h"
@@ -149,10 +153,19 @@ TEST_F(ClientBootTest, ModulesInitOneAfterAnotherThenReadyInOrder) {
     SequencedClient::extra[1]->complete();
     EXPECT_EQ(t, "IA IB IC RA RB RC cb ");
     EXPECT_TRUE(Client::IsInited());
-    // The real sequence comes first: the bridge, then the event bus.
-    ASSERT_EQ(client->Modules().size(), 5u);
-    EXPECT_EQ(client->Modules()[0], client->Native);
-    EXPECT_EQ(client->Modules()[1], client->Event);
+    // The real sequence comes first (bridge, event bus, ads, analytics,
+    // [login], purchases, notifications), the appended modules last.
+    const auto& mods = client->Modules();
+    ASSERT_GE(mods.size(), 9u);
+    EXPECT_EQ(mods[0], client->Native);
+    EXPECT_EQ(mods[1], client->Event);
+    EXPECT_EQ(mods[2], client->Ads);
+    EXPECT_EQ(mods[3], client->Analytcs);
+    size_t n = mods.size();
+    EXPECT_EQ(mods[n - 5], client->IAP);
+    EXPECT_EQ(mods[n - 4], client->Notification);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(mods[n - 3 + i], SequencedClient::extra[i]);
 }
 
 TEST_F(ClientBootTest, WithoutAnInitAnswerNothingElseStarts) {

@@ -1,0 +1,199 @@
+#pragma once
+// Shared pieces of the client-module tests: a fake plug-in that records
+// every bridge call (optionally into a trace shared with the analytics
+// sink), answers the init request at once and gives scripted results; a
+// recording analytics sink; and a fixture with a fresh engine, settings,
+// data folder and class-wide state, that boots a real client over them.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "client/core/Client.h"
+#include "client/native/NativeCallbackProxy.h"
+#include "client/native/NativeError.h"
+#include "client/native/NativeModule.h"
+#include "client/native/NativePlatform.h"
+#include "client/notification/NotificationTime.h"
+#include "engine/AnalyticsSink.h"
+#include "engine/Log.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/Resources.h"
+#include "online/gamecenter/VelaGameCenter.h"
+#include "tests/support/Harness.h"
+
+namespace modules_test {
+
+using Trace = std::vector<std::string>;
+
+// A folder removed with its contents at the end of the test.
+struct TempDir {
+    std::filesystem::path path;
+    TempDir() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "wc-modules-XXXXXX").string();
+        path = mkdtemp(pattern.data());
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+};
+
+class FakePlugin : public VelaPlugin::NativeObject {
+public:
+    struct Record {
+        std::string method;
+        VelaPlugin::NativeArgs args;
+        std::string Str(size_t i) const { return std::get<std::string>(args.at(i)); }
+        int32_t Int(size_t i) const { return std::get<int32_t>(args.at(i)); }
+        int64_t Long(size_t i) const { return std::get<int64_t>(args.at(i)); }
+        bool Bool(size_t i) const { return std::get<bool>(args.at(i)); }
+    };
+
+    std::vector<Record> calls;
+    std::shared_ptr<VelaPlugin::NativeCallbackProxy> proxy;
+    // Results of String and Bool methods.
+    std::map<std::string, std::string> strings{{"getDeviceID", "device-42"},
+                                               {"getTDAppID", "td-key"},
+                                               {"getChannelName", "channel-a"},
+                                               {"getPkgType", "pkg-a"},
+                                               {"getDeviceInfo", R"({"model":"fake"})"}};
+    std::map<std::string, bool> bools;
+    // The init request is answered inside the call with this content, or
+    // left waiting when empty.
+    std::optional<std::string> initAnswer = std::string(R"({"Config":{"TypeName":"fakepay"}})");
+    // Methods that fail as a missing plug-in method would.
+    std::set<std::string> failing;
+    // Shared ordered trace ("plugin:<method>"), when set.
+    Trace* trace = nullptr;
+
+    VelaPlugin::NativeResult Call(const std::string& method, const VelaPlugin::NativeArgs& args,
+                                  VelaPlugin::NativeType result) override {
+        calls.push_back({method, args});
+        if (trace) trace->push_back("plugin:" + method);
+        if (failing.count(method))
+            throw VelaPlugin::NativeError("fake plug-in: " + method + " failed");
+        if (method == "setCallback")
+            proxy = std::get<std::shared_ptr<VelaPlugin::NativeCallbackProxy>>(args.at(0));
+        if (method == "init" && initAnswer)
+            proxy->onCallback(std::get<int32_t>(args.at(0)), *initAnswer);
+        if (result == VelaPlugin::NativeType::String) return strings[method];
+        if (result == VelaPlugin::NativeType::Bool) return bools[method];
+        return {};
+    }
+
+    int Count(const std::string& method) const {
+        int n = 0;
+        for (auto& c : calls)
+            n += c.method == method;
+        return n;
+    }
+    const Record* Last(const std::string& method) const {
+        for (auto it = calls.rbegin(); it != calls.rend(); ++it)
+            if (it->method == method) return &*it;
+        return nullptr;
+    }
+    // The methods called, in order, without the ones named in `skip`.
+    std::vector<std::string> Methods(const std::set<std::string>& skip = {}) const {
+        std::vector<std::string> out;
+        for (auto& c : calls)
+            if (!skip.count(c.method)) out.push_back(c.method);
+        return out;
+    }
+    void Answer(int32_t id, const std::string& content) { proxy->onCallback(id, content); }
+};
+
+class FakePlatform : public VelaPlugin::NativePlatform {
+public:
+    std::shared_ptr<FakePlugin> plugin = std::make_shared<FakePlugin>();
+    std::shared_ptr<VelaPlugin::NativeObject> CallStatic(const std::string&,
+                                                         const std::string&) override {
+        return plugin;
+    }
+    std::string DeviceUniqueIdentifier() override { return "engine-device"; }
+};
+
+class RecordingSink : public engine::AnalyticsSink {
+public:
+    struct Record {
+        std::string kind;  // "start", "end", "account", "event"
+        std::string a, b;  // key/channel, id/name, event id
+        std::optional<Params> params;
+    };
+    std::vector<Record> calls;
+    Trace* trace = nullptr;
+
+    void StartSession(const std::string& appKey, const std::string& channel) override {
+        Add({"start", appKey, channel, std::nullopt});
+    }
+    void EndSession() override { Add({"end", "", "", std::nullopt}); }
+    void SetAccount(const std::string& id, const std::string& name) override {
+        Add({"account", id, name, std::nullopt});
+    }
+    void Event(const std::string& id, const std::optional<Params>& params) override {
+        Add({"event", id, "", params});
+    }
+    int Count(const std::string& kind) const {
+        int n = 0;
+        for (auto& c : calls)
+            n += c.kind == kind;
+        return n;
+    }
+
+private:
+    void Add(Record r) {
+        if (trace) trace->push_back("sdk:" + r.kind);
+        calls.push_back(std::move(r));
+    }
+};
+
+// Fresh engine and settings, the repository's game data (the packaged
+// Config.json), an empty data folder, the fake plug-in and the recording
+// sink; nothing class-wide left from another test.
+class ModulesFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Log::SetStderr(false);
+        testing_support::UseProjectAssets();
+        engine::Resources::SetDataDir(data.path);
+        engine::PlayerPrefs::DeleteAll();
+        VelaPlugin::VelaGameCenter::ResetForTests();
+        VelaPlugin::NativeModule::ResetForTests();
+        VelaPlugin::NativePlatform::Install(platform);
+        engine::AnalyticsSink::SetCurrent(sink);
+        VelaPlugin::NotificationTime::Now = nullptr;
+    }
+    void TearDown() override {
+        VelaPlugin::NotificationTime::Now = nullptr;
+        engine::AnalyticsSink::SetCurrent(nullptr);
+        VelaPlugin::VelaGameCenter::ResetForTests();
+        VelaPlugin::NativeModule::ResetForTests();
+        VelaPlugin::NativePlatform::Install(nullptr);
+        engine::Resources::SetDataDir({});
+        engine::Log::SetStderr(true);
+    }
+
+    // A client booted over the fake plug-in (Inited at once unless the
+    // init answer is withheld).
+    VelaPlugin::Client* Boot(std::function<void()> cb = nullptr) {
+        VelaPlugin::Client* c = VelaPlugin::Client::Create();
+        c->Init(std::move(cb));
+        return c;
+    }
+    FakePlugin& plugin() { return *platform->plugin; }
+
+    TempDir data;
+    testing_support::Harness harness;
+    std::shared_ptr<FakePlatform> platform = std::make_shared<FakePlatform>();
+    std::shared_ptr<RecordingSink> sink = std::make_shared<RecordingSink>();
+};
+
+}  // namespace modules_test
