@@ -2,7 +2,12 @@
 // Singleton<T>: base of the framework's single-instance engine components.
 // `Ins` is set to the component when it is created (the newest one wins,
 // there is no check for an existing one) and cleared when it is destroyed,
-// but only if it still points to that component.
+// but only if it still points to that component. Components that override
+// Awake or OnDestroy call the base version.
+//
+// `Ins` is set in the creation step (Awake runs when the component is
+// attached), once the object is a whole T; the destructor compares the base
+// address only, so no cast touches a half-built or half-destroyed object.
 
 #include "engine/Behaviour.h"
 
@@ -13,12 +18,20 @@ class Singleton : public engine::Behaviour {
 public:
     static inline T* Ins = nullptr;
 
-    ~Singleton() override {
-        if (Ins == static_cast<T*>(this)) Ins = nullptr;
+    void Awake() override {
+        Ins = static_cast<T*>(this);
+        current_ = this;
     }
+    void OnDestroy() override { Release(); }
+    ~Singleton() override { Release(); }
 
-protected:
-    Singleton() { Ins = static_cast<T*>(this); }
+private:
+    void Release() {
+        if (current_ != this) return;
+        current_ = nullptr;
+        Ins = nullptr;
+    }
+    static inline Singleton* current_ = nullptr;
 };
 
 }  // namespace VelaPlugin
