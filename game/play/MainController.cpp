@@ -1,27 +1,46 @@
 #include "game/play/MainController.h"
 
+#include <memory>
+
+#include "client/events/EventCenter.h"
+#include "engine/Button.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
 #include "game/GameState.h"
 #include "game/board/WordRegion.h"
 #include "game/level/BriskUtils.h"
+#include "game/level/GameStaticData.h"
+#include "game/play/CurrencyController.h"
 #include "game/play/GameSounds.h"
 #include "game/play/StarPool.h"
 #include "game/wheel/Pan.h"
+#include "services/ads/AdController.h"
 #include "services/dialogs/DialogController.h"
 #include "services/utils/Timer.h"
 
 void MainController::Awake() {
     BaseController::Awake();
     instance = this;
+    ConnectVideoButton();
+}
+
+void MainController::ConnectVideoButton() {
+    if (!videoButton || videoButton == connectedButton_) return;
+    connectedButton_ = videoButton;
+    videoButton->AddOnClick([this] {
+        if (videoConnected_) OnMainVideoButtonClick();
+    });
 }
 
 void MainController::OnDestroy() {
     if (instance == this) instance = nullptr;
+    EventCenter::Broadcast<>(EventDefine::OutGame);
 }
 
 void MainController::Start() {
     BaseController::Start();
+    // The screen builder sets the button after creation.
+    ConnectVideoButton();
     world = GameState::currentWorld;
     subWorld = GameState::currentSubWorld;
     level = GameState::currentLevel;
@@ -30,17 +49,22 @@ void MainController::Start() {
         for (engine::Node* n : playObjects)
             n->SetActive(false);
         if (loadErrorMessage) loadErrorMessage->SetActive(true);
-        return;
+    } else {
+        if (loadErrorMessage) loadErrorMessage->SetActive(false);
+        if (Pan::instance) Pan::instance->Load(*gameLevel);
+        if (WordRegion::instance) WordRegion::instance->Load(*gameLevel);
+        if (world == 0 && subWorld == 0 && level == 0)
+            Timer::Schedule(this, kHowToPlayDelay, [] {
+                if (DialogController::instance)
+                    DialogController::instance->ShowDialog(DialogType::HowtoPlay,
+                                                           DialogShow::REPLACE_CURRENT);
+            });
     }
-    if (loadErrorMessage) loadErrorMessage->SetActive(false);
-    if (Pan::instance) Pan::instance->Load(*gameLevel);
-    if (WordRegion::instance) WordRegion::instance->Load(*gameLevel);
-    if (world == 0 && subWorld == 0 && level == 0)
-        Timer::Schedule(this, kHowToPlayDelay, [] {
-            if (DialogController::instance)
-                DialogController::instance->ShowDialog(DialogType::HowtoPlay,
-                                                       DialogShow::REPLACE_CURRENT);
-        });
+    // The ads policy hears of every play screen, also one whose level is
+    // missing (it sends OutGame when it goes all the same). The sub-world is
+    // not passed.
+    EventCenter::Broadcast<int, int>(EventDefine::InGameWithArg, world, GameState::currentLevel);
+    EventCenter::Broadcast<>(EventDefine::InGame);
 }
 
 void MainController::Update() {
@@ -57,6 +81,15 @@ void MainController::OnComplete() {
         if (DialogController::instance)
             DialogController::instance->ShowDialog(DialogType::Win, DialogShow::REPLACE_CURRENT);
         GameSounds::Play("Win", 1);
+    });
+}
+
+void MainController::OnMainVideoButtonClick() {
+    std::weak_ptr<void> alive = LifeToken();
+    AdController::ShowRewardedVideo(kVideoPlacement, [this, alive] {
+        CurrencyController::CreditBalance(GameStaticData::videoReward);
+        if (alive.expired()) return;  // the screen has gone: nothing to fly
+        StarAnim(videoButton ? videoButton->node()->WorldPosition() : engine::Vec3{});
     });
 }
 

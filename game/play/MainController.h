@@ -6,6 +6,13 @@
 // `loadErrorMessage` instead. It runs the common screen start-up; the very
 // first level opens the how-to-play dialog half a second after the start,
 // and the back key opens the pause dialog while no dialog shows.
+//
+// When it starts it tells the ads policy that a level begins
+// (InGameWithArg with the world and the level, then InGame); when it is
+// destroyed it sends OutGame. The video button asks for the rewarded video
+// "shopDialog_star" and, when it was watched, credits
+// GameStaticData::videoReward stars and flies 5 stars (1 s each) from the
+// button to the balance display.
 
 #include <optional>
 #include <vector>
@@ -16,6 +23,10 @@
 
 class StarPool;
 
+namespace engine {
+class Button;
+}
+
 class MainController : public BaseController {
 public:
     static constexpr double kWinDelay = 1.0;
@@ -23,6 +34,7 @@ public:
     // The play screen's reward flight: stars and seconds per star.
     static constexpr int kVideoStars = 5;
     static constexpr double kVideoFlightSeconds = 1.0;
+    static constexpr const char* kVideoPlacement = "shopDialog_star";
 
     MainController() { sceneName = "Play"; }
 
@@ -31,6 +43,7 @@ public:
     int world = 0, subWorld = 0, level = 0;
     std::optional<GameLevel> gameLevel;
     bool isGameComplete = false;
+    engine::Button* videoButton = nullptr;
     StarPool* starPool = nullptr;
     engine::Node* endPosTran = nullptr;
     // Shown when the level cannot be loaded; `playObjects` are hidden then.
@@ -40,9 +53,19 @@ public:
     void Awake() override;
     void Start() override;
     void Update() override;
+    void OnEnable() override { videoConnected_ = true; }
+    void OnDisable() override { videoConnected_ = false; }
     void OnDestroy() override;
 
     void OnComplete();
+    void OnMainVideoButtonClick();
     // The reward flight from `start` to the balance display.
     void StarAnim(engine::Vec3 start);
+
+private:
+    void ConnectVideoButton();
+    // The video button's handler runs only while this is true (connected
+    // while the controller is enabled).
+    bool videoConnected_ = false;
+    engine::Button* connectedButton_ = nullptr;
 };

@@ -19,6 +19,7 @@
 #include "game/level/ConfigController.h"
 #include "game/level/Const.h"
 #include "game/level/FixIssues.h"
+#include "game/level/GameStaticData.h"
 #include "game/play/CurrencyBallance.h"
 #include "game/play/ExtraWord.h"
 #include "game/play/MainController.h"
@@ -35,6 +36,7 @@
 #include "services/dialogs/DialogOverlay.h"
 #include "services/audio/SettingsDialogTemplate.h"
 #include "services/dialogs/DialogTemplates.h"
+#include "services/shop/ShopDialogTemplate.h"
 #include "services/utils/Toast.h"
 
 using engine::Color;
@@ -294,6 +296,10 @@ void PlayScreen::Build(engine::Engine& /*engine*/, Node* root) {
     BulbIcon(hint->node());
     hint->AddOnClick([board] { board->HintClick(); });
     Badge(hint->node(), "\u2605" + std::to_string(Const::HINT_COST));
+    // Free stars for a rewarded video, across from the shuffle button.
+    auto* video = RoundButton<engine::Button>(root, "VideoButton", {980, 900}, "\u25B6", 64);
+    Badge(video->node(), "+" + std::to_string(GameStaticData::videoReward));
+    main->videoButton = video;
     auto* bonus = RoundButton<ButtonOpenDialog>(root, "BonusButton", {100, 240}, "ABC", 46);
     bonus->dialogType = DialogType::ExtraWord;
     BuildExtraWord(root, preview, bonus->node());
@@ -301,7 +307,7 @@ void PlayScreen::Build(engine::Engine& /*engine*/, Node* root) {
     Node* error = BuildLoadError(root);
     main->loadErrorMessage = error;
     main->playObjects = {pan->node(), preview->node(), shuffle->node(), hint->node(),
-                         bonus->node()};
+                         bonus->node(), video->node()};
 
     SceneTemplates::Create(root);
     Node* pool = root->AddChild("StarPool");
@@ -321,6 +327,7 @@ void PlayScreen::Build(engine::Engine& /*engine*/, Node* root) {
     DialogTemplates::InstallGeneral(*controller);
     SettingsDialogTemplate::Install(*controller);
     PuzzleDialogTemplates::Install(*controller);
+    ShopDialogTemplate::Install(*controller);
     overlay->AddComponent<DialogOverlay>();
     Toast::Create(root);
 }

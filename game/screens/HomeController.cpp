@@ -1,11 +1,13 @@
 #include "game/screens/HomeController.h"
 
+#include "client/events/EventCenter.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
 #include "game/GameState.h"
 #include "game/level/BriskUtils.h"
 #include "game/level/Const.h"
 #include "game/level/GameStaticData.h"
+#include "game/play/StarPool.h"
 #include "game/screens/SocialRegion.h"
 #include "services/dialogs/Dialog.h"
 #include "services/dialogs/DialogController.h"
@@ -19,8 +21,20 @@ void HomeController::Start() {
         finger->SetActive(true);
 }
 
+void HomeController::OnEnable() {
+    EventCenter::AddListener(EventDefine::HomeStarFly,
+                             CallBack<engine::Vec3>(this, &HomeController::StarAnimHome));
+}
+
 void HomeController::OnDisable() {
     SecurePrefs::SetBool(kShowedKey, true);
+    if (EventCenter::HasEntry(EventDefine::HomeStarFly))
+        EventCenter::RemoveListener(EventDefine::HomeStarFly,
+                                    CallBack<engine::Vec3>(this, &HomeController::StarAnimHome));
+}
+
+void HomeController::StarAnimHome(engine::Vec3 start) {
+    if (starPool) starPool->Fly(GameStaticData::starNum, GameStaticData::animTime, start, starEndPos);
 }
 
 void HomeController::Update() {

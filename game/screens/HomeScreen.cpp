@@ -4,17 +4,27 @@
 #include <string>
 
 #include "engine/Button.h"
+#include "engine/Canvas.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
 #include "engine/Shape.h"
 #include "engine/Text.h"
 #include "game/level/ConfigController.h"
 #include "game/level/Const.h"
+#include "game/level/GameStaticData.h"
+#include "game/play/CurrencyBallance.h"
+#include "game/play/StarPool.h"
+#include "game/scene/SceneTemplates.h"
 #include "game/scene/Theme.h"
 #include "game/screens/HomeController.h"
 #include "game/screens/ScreenDialogs.h"
 #include "game/scene/ScreenKit.h"
+#include "services/ads/RewardedButton.h"
+#include "services/ads/ShowBanner.h"
+#include "services/dialogs/ButtonOpenDialog.h"
+#include "services/dialogs/DialogController.h"
 #include "services/prefs/Prefs.h"
+#include "services/shop/ShopDialogTemplate.h"
 
 using engine::Node;
 using engine::Shape;
@@ -22,6 +32,9 @@ using engine::Vec2;
 using namespace ScreenKit;
 
 namespace {
+
+// Above the dialogs (50) and the overlay (40).
+constexpr int kStarLayerOrder = 60;
 
 // "WORD" on four tilted letter tiles, "CONNECT" below.
 void BuildLogo(Node* root) {
@@ -71,6 +84,58 @@ void BuildProgress(Node* root) {
     Fill(bar, Theme::kAccent, 15);
 }
 
+// A round button of the top bar: shadow, face and a glyph; T is the button.
+template <class T>
+T* RoundTopButton(Node* root, const char* name, float x, const std::string& icon, float iconSize) {
+    Node* n = TopBox(root, name, x, 90, {120, 120});
+    Shadow(n, 0, Shape::Kind::Ellipse);
+    Node* face = n->AddChild("Face");
+    face->StretchToParent();
+    Fill(face, Theme::kButtonFace, 0, Shape::Kind::Ellipse)->raycastTarget = true;
+    Node* glyph = n->AddChild("Icon");
+    glyph->StretchToParent();
+    Label(glyph, icon, iconSize, Theme::kAccentDark);
+    return n->AddComponent<T>();
+}
+
+// The top bar: the free-stars video button on the left, the star balance
+// (target of the reward flight) with the shop's "+" on the right. Returns
+// the balance.
+Node* BuildTopBar(Node* root) {
+    auto* video = RoundTopButton<RewardedButton>(root, "FreeStarsButton", 90, "\u25B6", 56);
+    Node* badge = video->node()->AddChild("Badge");
+    badge->SetSize({96, 50});
+    badge->SetAnchoredPosition({40, -52});
+    Fill(badge, Theme::kAccent, 25);
+    Label(badge->AddChild("Text"), "+" + std::to_string(GameStaticData::videoReward), 32,
+          Theme::kWhite)
+        ->node()
+        ->StretchToParent();
+
+    Node* balance = TopBox(root, "StarBalance", 880, 90, {250, 96});
+    Shadow(balance, 48, Shape::Kind::Rect, 6);
+    Node* pill = balance->AddChild("Pill");
+    pill->StretchToParent();
+    Fill(pill, {0.08f, 0.16f, 0.32f, 0.45f}, 48);
+    Node* star = SceneTemplates::StarIcon(balance, 78);
+    star->SetAnchoredPosition({-78, 2});
+    Node* count = balance->AddChild("Count");
+    count->SetSize({150, 96});
+    count->SetAnchoredPosition({38, 0});
+    balance->AddComponent<CurrencyBallance>()->text = Label(count, "", 56, Theme::kWhite);
+
+    // "+" at the pill's left end opens the shop.
+    Node* plus = balance->AddChild("ShopButton");
+    plus->SetSize({76, 76});
+    plus->SetAnchoredPosition({-162, 0});
+    Fill(plus, Theme::kAccent, 0, Shape::Kind::Ellipse)->raycastTarget = true;
+    Label(plus->AddChild("Icon"), "+", 60, Theme::kWhite)->node()->StretchToParent();
+    auto* shop = plus->AddComponent<ButtonOpenDialog>();
+    shop->dialogType = DialogType::Shop;
+    shop->dialogShow = DialogShow::REPLACE_CURRENT;
+    return balance;
+}
+
 }  // namespace
 
 void HomeScreen::Build(engine::Engine& /*engine*/, Node* root) {
@@ -78,6 +143,7 @@ void HomeScreen::Build(engine::Engine& /*engine*/, Node* root) {
     control->AddComponent<ConfigController>();
     auto* home = control->AddComponent<HomeController>();
     home->music = "Menu";
+    control->AddComponent<ShowBanner>();
 
     int w = 0, s = 0, l = 0;
     HomeController::ContinuePosition(w, s, l);
@@ -103,5 +169,16 @@ void HomeScreen::Build(engine::Engine& /*engine*/, Node* root) {
 
     // The finger points at Play from its lower right (offsets from the centre).
     home->finger = Finger(root, {kPlayX + 190 - 540, kPlayY - 100 - 960});
-    ScreenDialogs::Install(root);
+    home->starEndPos = BuildTopBar(root);
+
+    // The reward flight's stars, above everything of the screen.
+    Node* pool = root->AddChild("StarPool");
+    pool->StretchToParent();
+    pool->AddComponent<engine::Canvas>()->sortingOrder = kStarLayerOrder;
+    home->starObj = [](Node* parent) { return SceneTemplates::StarIcon(parent, 80); };
+    home->starPool = pool->AddComponent<StarPool>();
+    home->starPool->makeIcon = home->starObj;
+
+    DialogController* dialogs = ScreenDialogs::Install(root);
+    ShopDialogTemplate::Install(*dialogs);
 }

@@ -86,7 +86,9 @@ TEST_F(StarsTest, WithoutEnoughStarsAHintOpensTheShopAndChargesNothing) {
     EXPECT_EQ(CurrencyController::GetBalance(), 4);
     EXPECT_EQ(Board(), (Lines{"...", "..."}));
     EXPECT_EQ(Prefs::GetNumHint(0, 0, 0), 0);
-    EXPECT_TRUE(log.Contains("no dialog template for type 7")) << log.Text();  // no shop yet
+    ASSERT_NE(DialogController::instance, nullptr);
+    EXPECT_TRUE(DialogController::instance->IsDialogShowing(DialogType::Shop));
+    EXPECT_FALSE(log.Contains("no dialog template")) << log.Text();
 
     CurrencyController::SetBalance(5);
     board().HintClick();

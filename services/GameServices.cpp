@@ -1,0 +1,63 @@
+#include "services/GameServices.h"
+
+#include "client/core/Client.h"
+#include "client/native/NativeError.h"
+#include "client/native/NativeModule.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/Node.h"
+#include "services/ads/AdController.h"
+#include "services/dialogs/DialogController.h"
+#include "services/dialogs/RateDialog.h"
+#include "services/notify/NotificationController.h"
+#include "services/shop/ShopDialogTemplate.h"
+
+namespace GameServices {
+namespace {
+
+// Gives the live dialog stack the shop template when its screen has none.
+class ShopTemplateInstaller : public engine::Behaviour {
+public:
+    void Awake() override { Check(); }
+    void Update() override { Check(); }
+
+private:
+    static void Check() {
+        DialogController* c = DialogController::instance;
+        if (c && !c->baseDialogs[static_cast<size_t>(DialogType::Shop)])
+            ShopDialogTemplate::Install(*c);
+    }
+};
+
+// The store's review flow; a bridge that cannot take the call (no
+// plug-in on this platform) is logged rather than ending the click.
+void Review() {
+    using VelaPlugin::Client;
+    if (!Client::Ins || !Client::Ins->Native) return;
+    try {
+        Client::Ins->Native->Review();
+    } catch (const VelaPlugin::NativeError& e) {
+        engine::Log::Warning(std::string("review: ") + e.what());
+    }
+}
+
+}  // namespace
+
+engine::Node* Find(engine::Engine& engine) {
+    for (auto& child : engine.persistentRoot()->children())
+        if (child->name() == kNodeName) return child.get();
+    return nullptr;
+}
+
+engine::Node* Install(engine::Engine& engine) {
+    RateDialog::onRate = &Review;
+    if (engine::Node* existing = Find(engine)) return existing;
+    engine::Node* node = engine.CreateNode(kNodeName);
+    engine.DontDestroyOnLoad(node);
+    node->AddComponent<AdController>();
+    node->AddComponent<NotificationController>();
+    node->AddComponent<ShopTemplateInstaller>();
+    return node;
+}
+
+}  // namespace GameServices

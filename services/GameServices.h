@@ -1,0 +1,25 @@
+#pragma once
+// The game-side services that use the client, installed once by the app:
+// an object "GameServices" that survives scene loads, holding the ads
+// policy (AdController) and the return notifications
+// (NotificationController), and a small behaviour that gives every
+// screen's dialog stack the shop template (DialogType::Shop) when the
+// screen did not install it itself. It also points the rate dialog's
+// "Rate" at the native bridge's Review() whenever a client exists.
+//
+// Install is idempotent: a second call returns the object already there.
+
+namespace engine {
+class Engine;
+class Node;
+}  // namespace engine
+
+namespace GameServices {
+
+constexpr const char* kNodeName = "GameServices";
+
+engine::Node* Install(engine::Engine& engine);
+// The installed object, or null.
+engine::Node* Find(engine::Engine& engine);
+
+}  // namespace GameServices
