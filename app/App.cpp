@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -9,7 +10,10 @@
 #include <sstream>
 #include <thread>
 
+#include <SDL.h>
+
 #include "app/Script.h"
+#include "client/native/NativePlatform.h"
 #include "engine/AudioDevice.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -17,10 +21,8 @@
 #include "engine/Resources.h"
 #include "engine/WebRequest.h"
 #include "game/play/GameSounds.h"
-#include "game/play/PlayScreen.h"
-#include "game/screens/HomeScreen.h"
-#include "game/screens/LevelSelectScreen.h"
-#include "game/screens/WorldMapScreen.h"
+#include "game/scene/Scenes.h"
+#include "platform/desktop/DesktopPlatform.h"
 #include "platform/net/CurlWebClient.h"
 #include "platform/sdl/PngWriter.h"
 #include "platform/sdl/SdlAudio.h"
@@ -29,6 +31,8 @@
 #include "platform/sdl/SoftwareRenderer.h"
 #include "services/audio/AudioRig.h"
 #include "services/audio/Sound.h"
+#include "ui/fit/ScreenFit.h"
+#include "ui/menu/ModMenu.h"
 
 namespace app {
 namespace {
@@ -40,6 +44,7 @@ volatile std::sig_atomic_t gStop = 0;
 extern "C" void OnSignal(int) { gStop = 1; }
 
 constexpr double kHeadlessFrame = 1.0 / 60.0;
+using engine::Vec2;
 constexpr double kMaxFrame = 0.1;  // longer gaps (a debugger, a suspended laptop) count as this
 constexpr const char* kStoreFile = "settings.store";
 
@@ -132,6 +137,10 @@ int App::Run() {
     struct UninstallWeb {
         ~UninstallWeb() { engine::WebClient::SetCurrent(nullptr); }
     } uninstallWeb;
+    // Declared before the engine: the client's modules go first.
+    struct UninstallPlatform {
+        ~UninstallPlatform() { VelaPlugin::NativePlatform::Install(nullptr); }
+    } uninstallPlatform;
 
     engine::Engine eng;
     auto store = std::make_unique<engine::SettingsStore>(fs::path(o.dataDir) / kStoreFile);
@@ -146,10 +155,20 @@ int App::Run() {
         ~Unbind() { engine::PlayerPrefs::Bind(nullptr); }
     } unbind;
 
-    platform::SoftwareRenderer renderer(int(engine::Engine::kReferenceSize.x),
-                                        int(engine::Engine::kReferenceSize.y));
-    eng.SetTextMeasurer(&renderer);
+    // The desktop stand-in for the device plug-in, installed before any
+    // scene starts (the start screen boots the client on it). Its settings
+    // come from the data directory's desktop_plugin.json, else the packaged
+    // ones. Only windowed play opens pages in the browser; shared texts go
+    // to the clipboard.
+    VelaPlugin::Desktop::DesktopPlugin::Options pluginOptions;
+    pluginOptions.openBrowser = !o.headless;
+    if (!o.headless)
+        pluginOptions.clipboard = [](const std::string& text) { SDL_SetClipboardText(text.c_str()); };
+    VelaPlugin::Desktop::DesktopPlatform::Install(pluginOptions);
 
+    // The framebuffer is the screen: the window's pixels, or the headless
+    // screen size; the screens fit their 1080x1920 layout to it.
+    Vec2 screen{static_cast<float>(o.screenWidth), static_cast<float>(o.screenHeight)};
     std::unique_ptr<platform::SdlWindow> window;
     if (!o.headless) {
         platform::SdlWindow::Options wo;
@@ -160,13 +179,20 @@ int App::Run() {
             Log::Error("cannot open the game window (try --headless)");
             return 1;
         }
-        window->SetReferenceSize(eng.screenSize());
+        screen = window->FramebufferSize();
+        window->SetContentSize(int(screen.x), int(screen.y));
         window->SetPauseHandler([&eng] { eng.Pause(true); });
         window->SetResumeHandler([&eng] { eng.Pause(false); });
+        // The start screen keeps the display awake while the game runs.
+        UI::ModMenu::keepScreenOn = [] { SDL_DisableScreenSaver(); };
     }
+    struct Unhook {
+        ~Unhook() { UI::ModMenu::keepScreenOn = nullptr; }
+    } unhook;
+    eng.SetScreenSize(screen);
+    platform::SoftwareRenderer renderer(int(screen.x), int(screen.y));
+    eng.SetTextMeasurer(&renderer);
 
-    // Scene indices are fixed: the dialogs lead to home (0), the world map
-    // (1), the level select (2) and the play screen (3).
     // Sound, music and the click of the dialogs survive every scene; the
     // puzzle's jingles go to Sound by name.
     AudioRig::Create(eng);
@@ -180,25 +206,36 @@ int App::Run() {
             Sound::instance->PlayButton(Sound::Button::Hint);
     };
 
-    eng.RegisterScene("Home", HomeScreen::Build);
-    eng.RegisterScene("WorldMap", WorldMapScreen::Build);
-    eng.RegisterScene("LevelSelect", LevelSelectScreen::Build);
-    eng.RegisterScene("Play", PlayScreen::Build);
-    eng.LoadScene(0);
+    // Scene 0 is the start screen; the others follow at their fixed indices
+    // (game/scene/Scenes.h), every one fitted to the screen.
+    Scenes::Register(eng, UI::ModMenu::Build);
+    eng.LoadScene(Scenes::kMenu);
 
     bool shotFailed = false;
-    // Screenshots of another size draw through a renderer of their own.
+    // Screenshots of another width draw through a renderer of their own,
+    // in the screen's shape.
     std::unique_ptr<platform::SoftwareRenderer> shotRenderer;
-    if (o.screenshotWidth != int(engine::Engine::kReferenceSize.x))
-        shotRenderer = std::make_unique<platform::SoftwareRenderer>(
-            o.screenshotWidth, o.screenshotWidth * 16 / 9);
-    platform::SoftwareRenderer& shots = shotRenderer ? *shotRenderer : renderer;
     ScriptPlayer player(std::move(commands), [&](const std::string& name) {
-        eng.Render(shots);
+        const Vec2 now = eng.screenSize();
+        const int w = o.screenshotWidth > 0 ? o.screenshotWidth : int(now.x);
+        const int h = std::max(1, int(std::lround(double(w) * now.y / std::max(1.f, now.x))));
+        platform::SoftwareRenderer* shots = &renderer;
+        if (w != renderer.Width() || h != renderer.Height()) {
+            if (!shotRenderer) shotRenderer = std::make_unique<platform::SoftwareRenderer>(w, h);
+            shotRenderer->Resize(w, h);
+            shots = shotRenderer.get();
+        }
+        eng.Render(*shots);
         std::string path = (fs::path(o.screenshotDir) / name).string();
-        if (platform::PngWriter::Write(path, shots)) Log::Info("screenshot " + path);
+        if (platform::PngWriter::Write(path, *shots)) Log::Info("screenshot " + path);
         else shotFailed = true;
     });
+    // Script points are in the screens' reference layout; the fit of the
+    // screen on show takes them to the screen (1:1 at 1080x1920).
+    player.mapPoint = [&eng](Vec2 p) {
+        UI::ScreenFit* fit = Scenes::CurrentFit(eng);
+        return fit ? fit->LayoutToScreen(p) : p;
+    };
     const bool scripted = !o.scriptFile.empty();
 
     std::signal(SIGINT, OnSignal);
@@ -215,6 +252,14 @@ int App::Run() {
         if (window) {
             window->PollEvents();
             if (window->QuitRequested()) break;
+            // The framebuffer follows the window (not while minimised, when
+            // there is nothing to show and the size may read as nothing).
+            const Vec2 fb = window->FramebufferSize();
+            if (!window->Minimized() && fb != eng.screenSize()) {
+                eng.SetScreenSize(fb);
+                renderer.Resize(int(fb.x), int(fb.y));
+                window->SetContentSize(int(fb.x), int(fb.y));
+            }
             auto now = std::chrono::steady_clock::now();
             dt = std::min(kMaxFrame, std::chrono::duration<double>(now - last).count());
             last = now;

@@ -47,6 +47,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
              return true;
          }},
         {"--window", [&](const std::string& v) { return ParseSize(v, o.windowWidth, o.windowHeight); }},
+        {"--screen",
+         [&](const std::string& v) {
+             return ParseSize(v, o.screenWidth, o.screenHeight) && o.screenWidth <= 8192 &&
+                    o.screenHeight <= 8192;
+         }},
         {"--screenshot-width",
          [&](const std::string& v) {
              return ParseNumber(v, o.screenshotWidth) && o.screenshotWidth >= 90 &&
@@ -92,10 +97,13 @@ std::string Usage(const std::string& program) {
            "                           wait SECONDS\n"
            "                           key back\n"
            "                           screenshot NAME\n"
-           "                         (coordinates in the 1080x1920 reference space)\n"
+           "                         (coordinates in the screens' 1080x1920 reference\n"
+           "                         layout, at any screen size)\n"
            "  --screenshot-dir DIR   where screenshots are written\n"
-           "  --screenshot-width W   screenshot width in pixels (default 1080)\n"
-           "  --window WxH           window size (default 540x960)\n"
+           "  --screenshot-width W   screenshot width in pixels (default: the screen's;\n"
+           "                         the height keeps the screen's shape)\n"
+           "  --screen WxH           headless screen size in pixels (default 1080x1920)\n"
+           "  --window WxH           initial window size (default 540x960; resizable)\n"
            "  --help                 this text\n";
 }
 

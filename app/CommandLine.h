@@ -17,7 +17,10 @@ struct Options {
     std::string scriptFile;
     std::string screenshotDir;  // empty: the current directory
     int windowWidth = 540, windowHeight = 960;
-    int screenshotWidth = 1080;  // screenshots keep the 9:16 reference shape
+    // Headless runs: the screen in pixels (the window's size otherwise).
+    int screenWidth = 1080, screenHeight = 1920;
+    // Screenshots keep the screen's shape; 0: as wide as the screen.
+    int screenshotWidth = 0;
     bool help = false;
 };
 

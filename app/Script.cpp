@@ -104,6 +104,10 @@ ScriptParse ParseScript(const std::string& text) {
     return out;
 }
 
+engine::Vec2 ScriptPlayer::At(engine::Vec2 p) const {
+    return mapPoint ? mapPoint(p) : p;
+}
+
 void ScriptPlayer::BeforeFrame(engine::Input& input, double dt) {
     while (index_ < commands_.size()) {
         const ScriptCommand& c = commands_[index_];
@@ -122,10 +126,10 @@ void ScriptPlayer::BeforeFrame(engine::Input& input, double dt) {
                 return;
             case ScriptCommand::Kind::Tap:
                 if (!tapUpPending_) {
-                    input.QueuePointer(PointerPhase::Down, c.points[0]);
+                    input.QueuePointer(PointerPhase::Down, At(c.points[0]));
                     tapUpPending_ = true;
                 } else {
-                    input.QueuePointer(PointerPhase::Up, c.points[0]);
+                    input.QueuePointer(PointerPhase::Up, At(c.points[0]));
                     tapUpPending_ = false;
                     ++index_;
                 }
@@ -136,19 +140,20 @@ void ScriptPlayer::BeforeFrame(engine::Input& input, double dt) {
                 return;
             case ScriptCommand::Kind::Drag:
                 if (!inDrag_) {
-                    input.QueuePointer(PointerPhase::Down, c.points[0]);
+                    input.QueuePointer(PointerPhase::Down, At(c.points[0]));
                     inDrag_ = true;
                     dragElapsed_ = 0;
                     return;
                 }
                 dragElapsed_ += dt;
                 if (dragElapsed_ + 1e-9 >= c.seconds) {
-                    input.QueuePointer(PointerPhase::Move, c.points.back());
-                    input.QueuePointer(PointerPhase::Up, c.points.back());
+                    input.QueuePointer(PointerPhase::Move, At(c.points.back()));
+                    input.QueuePointer(PointerPhase::Up, At(c.points.back()));
                     inDrag_ = false;
                     ++index_;
                 } else {
-                    input.QueuePointer(PointerPhase::Move, AlongPath(c.points, dragElapsed_ / c.seconds));
+                    input.QueuePointer(PointerPhase::Move,
+                                      At(AlongPath(c.points, dragElapsed_ / c.seconds)));
                 }
                 return;
         }

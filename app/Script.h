@@ -1,8 +1,9 @@
 #pragma once
 // Scripted input for headless runs and demos. A script is parsed completely
 // before anything runs; a bad line is reported with its number and text.
-// Commands (coordinates in the 1080x1920 reference space of the scene: x to
-// the right, y up from the bottom edge):
+// Commands (coordinates in the 1080x1920 reference layout of the screens: x
+// to the right, y up from the bottom edge; the player's mapPoint takes them
+// to the screen, so one script serves every screen size):
 //   tap X Y
 //   drag X1 Y1 X2 Y2 ... [SECONDS]   (default 0.3 s)
 //   wait SECONDS
@@ -53,7 +54,13 @@ public:
     void BeforeFrame(engine::Input& input, double dt);
     bool finished() const { return index_ >= commands_.size() && !inDrag_; }
 
+    // Maps a script point to the engine's screen space when the pointer
+    // event is queued (none: the point as it is).
+    std::function<engine::Vec2(engine::Vec2)> mapPoint;
+
 private:
+    engine::Vec2 At(engine::Vec2 p) const;
+
     std::vector<ScriptCommand> commands_;
     ScreenshotFn screenshot_;
     size_t index_ = 0;

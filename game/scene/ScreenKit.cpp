@@ -3,16 +3,50 @@
 #include <cmath>
 
 #include "engine/Animator.h"
+#include "engine/Behaviour.h"
 #include "engine/Node.h"
 #include "engine/Text.h"
 #include "game/scene/Theme.h"
 #include "game/screens/BackgroundChanger.h"
+#include "ui/fit/ScreenFit.h"
 
 using engine::Node;
 using engine::Shape;
 using engine::Vec2;
 
 namespace ScreenKit {
+namespace {
+
+// Keeps the filler edges of the screen's fit in the tone of its sky, also
+// when the sky changes (the world map's pages).
+class EdgeTint : public engine::Behaviour {
+public:
+    Shape* sky = nullptr;
+    UI::ScreenFit* fit = nullptr;
+
+    void Start() override { Apply(); }
+    void Update() override { Apply(); }
+
+    void Apply() {
+        if (!sky || !fit) return;
+        const engine::Color top = Deep(sky->gradient ? sky->topColor : sky->color);
+        const engine::Color bottom = Deep(sky->color);
+        auto edges = fit->EdgeShapes();
+        for (size_t i = 0; i < edges.size(); ++i) {
+            Shape* e = edges[i];
+            if (!e) continue;
+            const bool side = i < 2;  // left and right span the whole height
+            e->gradient = side;
+            e->color = side ? bottom : i == 2 ? top : bottom;
+            e->topColor = top;
+        }
+    }
+
+    // The sky's colour, darker: the bars frame the playable area.
+    static engine::Color Deep(engine::Color c) { return {c.r * 0.62f, c.g * 0.62f, c.b * 0.66f, 1}; }
+};
+
+}  // namespace
 
 Node* Box(Node* parent, const char* name, Vec2 center, Vec2 size) {
     Node* n = parent->AddChild(name);
@@ -78,6 +112,13 @@ Shape* Sky(Node* root, int world) {
     } spots[] = {{{160, 1500}, 260, 0.08f}, {{960, 1250}, 340, 0.06f}, {{880, 240}, 300, 0.07f}};
     for (const auto& s : spots)
         Fill(Box(bg, "Spot", s.c, {2 * s.r, 2 * s.r}), {1, 1, 1, s.a}, 0, Shape::Kind::Ellipse);
+    // On a fitted screen, the filler bars take the sky's tone.
+    if (auto* fit = root->GetComponentInParent<UI::ScreenFit>()) {
+        auto* tint = bg->AddComponent<EdgeTint>();
+        tint->sky = sky;
+        tint->fit = fit;
+        tint->Apply();
+    }
     return sky;
 }
 

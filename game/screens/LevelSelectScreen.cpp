@@ -11,6 +11,7 @@
 #include "game/scene/Theme.h"
 #include "game/screens/ButtonGotoScene.h"
 #include "game/screens/ScreenDialogs.h"
+#include "game/scene/Scenes.h"
 #include "game/scene/ScreenKit.h"
 #include "game/screens/SelectLevelController.h"
 #include "game/screens/WorldItem.h"
@@ -42,7 +43,7 @@ void LevelSelectScreen::Build(engine::Engine& /*engine*/, Node* root) {
 
     auto* back = Pill<ButtonGotoScene>(root, "BackButton", {110, 1830}, {150, 110}, "\u2039",
                                        Theme::kButtonFace, Theme::kAccentDark, 120);
-    back->sceneIndex = 1;
+    back->sceneIndex = Scenes::kWorldMap;
     back->useBackKey = true;
     Label(TopBox(root, "Title", 540, 90, {700, 100}), Title(), 62, Theme::kWhite);
     Label(TopBox(root, "Progress", 540, 170, {700, 60}),

@@ -6,6 +6,7 @@
 #include "engine/Animator.h"
 #include "engine/Canvas.h"
 #include "engine/Engine.h"
+#include "engine/Log.h"
 #include "engine/Node.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Shape.h"
@@ -37,12 +38,25 @@ void ScreenFader::OnDestroy() {
 
 void ScreenFader::Start() {
     // The remote text: nothing is sent while no address is configured.
-    if (remoteTextAddress.empty() || !requestText) return;
-    std::weak_ptr<void> alive = node()->LifeToken();
-    requestText(remoteTextAddress, [alive](std::optional<std::string> text) {
-        if (alive.expired() || !text) return;
-        ApplyRemoteText(*text);
-    });
+    const std::string address = engine::PlayerPrefs::GetString(kTextUrlKey, "");
+    if (address.empty()) return;
+    engine::WebClient* web = engine::WebClient::Current();
+    if (!web) {
+        engine::Log::Warning("ScreenFader: no web client for the remote text");
+        return;
+    }
+    textRequest_ = web->Get(address);
+}
+
+void ScreenFader::PollRemoteText() {
+    if (!textRequest_ || !textRequest_->isDone()) return;
+    engine::WebRequestPtr done = std::move(textRequest_);
+    textRequest_.reset();
+    if (!done->error().empty()) {
+        engine::Log::Warning("ScreenFader: remote text failed: " + done->error());
+        return;
+    }
+    ApplyRemoteText(done->text());
 }
 
 void ScreenFader::ApplyRemoteText(const std::string& text) {
@@ -59,6 +73,7 @@ void ScreenFader::ApplyRemoteText(const std::string& text) {
 }
 
 void ScreenFader::Update() {
+    PollRemoteText();
     const bool covered = animator && animator->currentState() == kOutState;
     const float target = covered ? 1.f : 0.f;
     const float step = static_cast<float>(engine().time().deltaTime) / kFadeSeconds;

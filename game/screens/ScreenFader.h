@@ -9,15 +9,17 @@
 //
 // At start it may fetch a remote text of key/value pairs whose members
 // "ba", "ia", "ra", "bi", "ii", "ri" are copied into the plain settings
-// store. The address is `remoteTextAddress`, empty by default; an empty
-// address sends nothing, and the transfer itself is the `requestText`
-// hook that the platform layer installs.
+// store. The address is the plain setting "FADER_TEXT_URL" (kTextUrlKey),
+// empty by default; an empty address sends nothing. The transfer is a GET
+// through engine::WebClient::Current(), polled each frame; a failed
+// transfer changes nothing.
 
 #include <functional>
 #include <optional>
 #include <string>
 
 #include "engine/Behaviour.h"
+#include "engine/WebRequest.h"
 
 namespace engine {
 class Animator;
@@ -32,10 +34,8 @@ public:
     static constexpr const char* kInState = "ScreenFader_In";
     static constexpr const char* kRemoteKeys[] = {"ba", "ia", "ra", "bi", "ii", "ri"};
 
-    using TextReply = std::function<void(std::optional<std::string> text)>;
-    // Fetches `address` and answers once (no text on failure).
-    static inline std::function<void(const std::string& address, TextReply reply)> requestText;
-    static inline std::string remoteTextAddress;
+    // Plain setting holding the remote text's address ("" = none).
+    static constexpr const char* kTextUrlKey = "FADER_TEXT_URL";
 
     static inline ScreenFader* instance = nullptr;
 
@@ -60,11 +60,15 @@ public:
     // Copies the known members of a remote text into the plain settings
     // store; texts that are empty or not a JSON object change nothing.
     static void ApplyRemoteText(const std::string& text);
+    // The remote text's transfer while it runs (null otherwise).
+    const engine::WebRequestPtr& remoteTextRequest() const { return textRequest_; }
 
     // The fader's object (full screen, above every screen) under `parent`.
     static ScreenFader* Create(engine::Node* parent);
 
 private:
     void SetBlocking(bool on);
+    void PollRemoteText();
     float alpha_ = 0;
+    engine::WebRequestPtr textRequest_;
 };

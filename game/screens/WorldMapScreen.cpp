@@ -14,6 +14,7 @@
 #include "game/scene/Theme.h"
 #include "game/screens/ButtonGotoScene.h"
 #include "game/screens/ScreenDialogs.h"
+#include "game/scene/Scenes.h"
 #include "game/scene/ScreenKit.h"
 #include "game/screens/SnapScroll.h"
 #include "game/screens/WorldController.h"
@@ -144,7 +145,7 @@ void WorldMapScreen::Build(engine::Engine& /*engine*/, Node* root) {
     // Top bar: back to the home screen (also the back key).
     auto* back = Pill<ButtonGotoScene>(root, "BackButton", {110, 1830}, {150, 110}, "\u2039",
                                        Theme::kButtonFace, Theme::kAccentDark, 120);
-    back->sceneIndex = 0;
+    back->sceneIndex = Scenes::kHome;
     back->useBackKey = true;
 
     // Bottom bar: page arrows and dots.

@@ -50,13 +50,18 @@ void LineDrawer::Join(int slot) {
     if (Pan::instance) Pan::instance->SetJoined(currentIndexes);
 }
 
+float LineDrawer::HitRadius() const {
+    float s = node()->WorldTransform().UniformScale();
+    return s > 0 ? RADIUS * s : RADIUS;
+}
+
 void LineDrawer::BuildPoints() {
     points.clear();
     for (int s : currentIndexes)
         points.push_back(letterPositions[static_cast<size_t>(s)]);
     if (points.size() == 1) {
         points.push_back(mousePoint);
-    } else if (points.size() >= 2 && engine::Distance(points.back(), mousePoint) >= RADIUS) {
+    } else if (points.size() >= 2 && engine::Distance(points.back(), mousePoint) >= HitRadius()) {
         points.push_back(mousePoint);
     }
 }
@@ -78,6 +83,8 @@ void LineDrawer::EndPress(bool submit) {
 void LineDrawer::Update() {
     if (DialogController::instance && DialogController::instance->IsDialogShowing()) return;
     const engine::Input& in = engine().input();
+    // The slots where they are drawn now (the screen may have been refitted).
+    if (Pan::instance) Pan::instance->RefreshPositions();
 
     if (in.PointerDown()) {
         if (textPreview) {
@@ -94,7 +101,7 @@ void LineDrawer::Update() {
         mousePoint = {p.x, p.y, Pan::kDepth};
         int s = GetNearestPosition(mousePoint, letterPositions);
         if (s >= 0 &&
-            engine::Distance(letterPositions[static_cast<size_t>(s)], mousePoint) < RADIUS)
+            engine::Distance(letterPositions[static_cast<size_t>(s)], mousePoint) < HitRadius())
             Join(s);
         BuildPoints();
     } else if (in.PointerUp()) {

@@ -33,8 +33,11 @@ public:
     engine::Shape* lineRenderer = nullptr;  // the chain polyline
     engine::Vec3 mousePoint;
     bool isDragging = false;
-    // Hit radius around a slot centre in world units (reference units here).
+    // Hit radius around a slot centre in reference units; on a scaled
+    // screen it is applied at the chain's scale (HitRadius).
     float RADIUS = 0.35f * Const::WORLD_UNIT;
+    // RADIUS in world units: scaled like the chain's node.
+    float HitRadius() const;
 
     void Awake() override;
     void OnDestroy() override;

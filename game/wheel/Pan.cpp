@@ -52,6 +52,18 @@ bool Pan::IsArrangement(const std::vector<int>& values, int n) {
     return true;
 }
 
+void Pan::RefreshPositions() {
+    if (!centerPoint || letterLocalPositions.size() != letterPositions.size()) return;
+    const engine::Affine toWorld = centerPoint->WorldTransform();
+    if (toWorld == placedAt_) return;
+    placedAt_ = toWorld;
+    for (size_t k = 0; k < letterLocalPositions.size(); ++k) {
+        engine::Vec2 w = toWorld.Apply(letterLocalPositions[k].xy());
+        letterPositions[k] = {w.x, w.y, kDepth};
+    }
+    if (LineDrawer::instance) LineDrawer::instance->letterPositions = letterPositions;
+}
+
 int Pan::SlotOf(int letter) const {
     auto it = std::find(indexes.begin(), indexes.end(), letter);
     return it == indexes.end() ? -1 : static_cast<int>(it - indexes.begin());
@@ -67,6 +79,7 @@ void Pan::Load(const GameLevel& lvl) {
     letterLocalPositions.clear();
     letterPositions.clear();
     engine::Affine toWorld = centerPoint->WorldTransform();
+    placedAt_ = toWorld;
     for (int k = 0; k < n; ++k) {
         float a = std::numbers::pi_v<float> / 2 +
                   static_cast<float>(k) * 2 * std::numbers::pi_v<float> / static_cast<float>(n);

@@ -57,6 +57,10 @@ public:
     void SetJoined(const std::vector<int>& slots);
     // The slot letter j sits on.
     int SlotOf(int letter) const;
+    // Brings letterPositions (and the chain's copy) up to date when the
+    // wheel has moved on the screen since (a resized window refits the
+    // screen); the swipe calls it every frame.
+    void RefreshPositions();
 
     // Whether `values` is a permutation of 0..n-1.
     static bool IsArrangement(const std::vector<int>& values, int n);
@@ -64,4 +68,5 @@ public:
 private:
     void PlaceGlyphs();
     std::vector<engine::Shape*> highlights_;  // slot order
+    engine::Affine placedAt_;                  // centerPoint's world transform at the last placing
 };

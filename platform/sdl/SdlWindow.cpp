@@ -45,6 +45,13 @@ Letterbox SdlWindow::WindowLetterbox() const {
     return Letterbox(w, h, contentW_, contentH_);
 }
 
+Vec2 SdlWindow::FramebufferSize() const {
+    int w = 0, h = 0;
+    if (renderer_) SDL_GetRendererOutputSize(renderer_, &w, &h);
+    if ((w <= 0 || h <= 0) && window_) SDL_GetWindowSizeInPixels(window_, &w, &h);
+    return {static_cast<float>(std::max(1, w)), static_cast<float>(std::max(1, h))};
+}
+
 Vec2 SdlWindow::ToReference(Vec2 window) const {
     Vec2 ref = reference_.x > 0 && reference_.y > 0
                    ? reference_

@@ -1,11 +1,18 @@
 #pragma once
-// The game window. Shows a renderer's framebuffer scaled to fit the window
-// with its aspect ratio kept (black bars), and turns SDL events into engine
+// The game window (resizable). Shows a renderer's framebuffer scaled to fit
+// the window with its aspect ratio kept, and turns SDL events into engine
 // input: the left mouse button and the first finger become pointer events
 // in reference space (y up), Escape / Android Back / Backspace become the
 // back key, closing the window requests quit, and losing focus or being
 // minimised pauses the app until it comes back. Needs a live
 // SdlContext(Mode::Video); use from the main thread only.
+//
+// The game keeps its framebuffer at the window's size in pixels
+// (FramebufferSize, HiDPI included) and its reference space equal to it, so
+// the picture fills the window 1:1 and pointer events arrive in framebuffer
+// pixels with y up; the bars of the fit to other aspect ratios are drawn by
+// the game (UI::ScreenFit). Bars here only show for the frame in which the
+// window's size has just changed.
 
 #include <cstdint>
 #include <functional>
@@ -62,6 +69,7 @@ public:
 
     bool QuitRequested() const { return quit_; }
     bool Paused() const { return minimized_ || !focused_; }
+    bool Minimized() const { return minimized_; }
     void SetPauseHandler(std::function<void()> handler) { onPause_ = std::move(handler); }
     void SetResumeHandler(std::function<void()> handler) { onResume_ = std::move(handler); }
 
@@ -71,6 +79,10 @@ public:
     void SetReferenceSize(engine::Vec2 size) { reference_ = size; }
     // Placement of the content in window coordinates (those of mouse events).
     Letterbox WindowLetterbox() const;
+    // The window's drawable size in pixels (at least 1 x 1; a minimised
+    // window may report its last size or 1 x 1): the size the game's
+    // framebuffer should have.
+    engine::Vec2 FramebufferSize() const;
     // The SDL window, for what this class does not wrap (icon, fullscreen).
     SDL_Window* Handle() const { return window_; }
 

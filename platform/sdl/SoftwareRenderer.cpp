@@ -46,6 +46,10 @@ void SoftwareRenderer::BeginFrame(int width, int height, Color clear) {
     canvas_.Reset(width, height, clear);
 }
 
+void SoftwareRenderer::Resize(int width, int height) {
+    canvas_.Reset(std::max(1, width), std::max(1, height), {0, 0, 0, 1});
+}
+
 void SoftwareRenderer::FillOutline(const Affine& xf, const Paint& p) {
     PaintSource paint(p, xf);
     if (paint.Invisible()) return;

@@ -32,6 +32,9 @@ public:
     ~SoftwareRenderer() override;
 
     void BeginFrame(int width, int height, engine::Color clear) override;
+    // Gives the framebuffer a new size (at least 1 x 1), cleared to black;
+    // the next frame draws at that size.
+    void Resize(int width, int height);
     void EndFrame() override {}
     int Width() const override { return canvas_.Width(); }
     int Height() const override { return canvas_.Height(); }

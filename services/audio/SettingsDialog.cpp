@@ -2,12 +2,65 @@
 
 #include "engine/Button.h"
 #include "engine/Log.h"
+#include "engine/Node.h"
+#include "engine/Text.h"
+
+std::string SettingsDialog::VersionText(const std::string& version, int patchVersion) {
+    if (patchVersion < 0) return version;
+    return version + "." + std::to_string(patchVersion);
+}
 
 void SettingsDialog::Start() {
     Dialog::Start();
     if (howToPlay) howToPlay->AddOnClick([this] { OnHowToPlay(); });
+    if (feedBack) feedBack->AddOnClick([this] { OnFeedBack(); });
+
+    info_ = framework ? framework() : std::nullopt;
+    const bool hasVersion = info_.has_value();
+    const bool hasFeedback = info_ && !info_->feedbackUrl.empty() && info_->openWebView;
+    if (hasVersion) {
+        engine::Log::Info("vesionNum:" + std::to_string(info_->patchVersion));
+        if (versionNum)
+            versionNum->text = "Version " + VersionText(info_->version, info_->patchVersion);
+    }
+    if (versionNum) versionNum->node()->SetActive(hasVersion);
+    if (feedBack) {
+        feedBack->node()->SetActive(hasFeedback);
+        feedBack->interactable = hasFeedback;
+    }
+    if (!hasFeedback && closeButton && feedBack) RemoveFeedbackRow();
+}
+
+void SettingsDialog::RemoveFeedbackRow() {
+    // Close moves into the free row and the version row follows it; the
+    // card loses the row at its bottom, everything above stays in place.
+    engine::Node* card = closeButton->parent();
+    const float feedbackY = feedBack->node()->AnchoredPosition().y;
+    const float row = closeButton->AnchoredPosition().y - feedbackY;  // negative
+    closeButton->SetAnchoredPosition({closeButton->AnchoredPosition().x, feedbackY});
+    if (versionNum) {
+        engine::Node* v = versionNum->node();
+        v->SetAnchoredPosition({v->AnchoredPosition().x, v->AnchoredPosition().y - row});
+    }
+    if (!card || !card->hasRect()) return;
+    card->SetSize({card->Size().x, card->Size().y + row});
+    card->SetAnchoredPosition({card->AnchoredPosition().x, card->AnchoredPosition().y - row / 2});
+    for (const auto& child : card->children()) {
+        // Centre-anchored rows keep their place on the screen.
+        if (child->anchorMin() != engine::Vec2{0.5f, 0.5f} ||
+            child->anchorMax() != engine::Vec2{0.5f, 0.5f})
+            continue;
+        child->SetAnchoredPosition(
+            {child->AnchoredPosition().x, child->AnchoredPosition().y + row / 2});
+    }
 }
 
 void SettingsDialog::OnHowToPlay() {
     engine::Log::Info("how to Play");
+}
+
+void SettingsDialog::OnFeedBack() {
+    engine::Log::Info("feedBack");
+    if (info_ && !info_->feedbackUrl.empty() && info_->openWebView)
+        info_->openWebView(info_->feedbackUrl);
 }

@@ -68,23 +68,42 @@ T* Row(Node* card, const char* name, const char* label, float y) {
 Dialog* Make(Node* parent) {
     Node* root = parent->AddChild("SettingsDialog");
     root->SetActive(false);
-    Node* card = Card(root, {860, 900});
+    // Rows at fixed heights from the screen's centre: sound 190, music 40,
+    // how to play -140, feedback -290, close -440, the version -545. The
+    // card spans 450 (its top) to -610 (the dialog hides what it cannot
+    // offer and then drops the feedback row).
+    constexpr float kTop = 450, kBottom = -610;
+    constexpr float kCardY = (kTop + kBottom) / 2;
+    Node* card = Card(root, {860, kTop - kBottom});
+    card->SetAnchoredPosition({0, kCardY});
+    auto at = [](float x, float y) { return engine::Vec2{x, y - kCardY}; };
     std::string hide = Animate(root, card);
     auto* d = root->AddComponent<SettingsDialog>();
     d->hidingAnimation = hide;
     d->title = Title(card, "Settings");
-    Row<ButtonSoundToggle>(card, "SoundToggle", "Sound", 190);
-    Row<ButtonMusicToggle>(card, "MusicToggle", "Music", 40);
+    Row<ButtonSoundToggle>(card, "SoundToggle", "Sound", 190 - kCardY);
+    Row<ButtonMusicToggle>(card, "MusicToggle", "Music", 40 - kCardY);
     // The dialog registers the how-to-play handler itself when it starts.
-    Node* how = PillButton(card, "How to play", {0, -140}, kSecondary, [] {}, {560, 120});
+    Node* how = PillButton(card, "How to play", at(0, -140), kSecondary, [] {}, {560, 120});
     d->howToPlay = how->GetComponent<engine::Button>();
     d->howToPlay->ClearOnClick();
-    PillButton(card, "Close", {0, -310}, kPrimary,
-               [d] {
-                   Dialog::PlayButton();
-                   d->Close();
-               },
-               {560, 120});
+    // The feedback page; the dialog wires it when it starts.
+    Node* feedback = PillButton(card, "Feedback", at(0, -290), kSecondary, [] {}, {560, 120});
+    d->feedBack = feedback->GetComponent<engine::Button>();
+    d->feedBack->ClearOnClick();
+    d->closeButton = PillButton(card, "Close", at(0, -440), kPrimary,
+                                [d] {
+                                    Dialog::PlayButton();
+                                    d->Close();
+                                },
+                                {560, 120});
+    Node* version = card->AddChild("VersionNum");
+    version->SetSize({700, 60});
+    version->SetAnchoredPosition(at(0, -545));
+    d->versionNum = version->AddComponent<engine::Text>();
+    d->versionNum->style.font = "Sans";
+    d->versionNum->style.size = 38;
+    d->versionNum->color = kMuted;
     return d;
 }
 

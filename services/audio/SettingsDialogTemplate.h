@@ -1,7 +1,7 @@
 #pragma once
 // The authored settings dialog: a card with a row per switch (label and a
-// pill toggle showing On or Off), the how-to-play button and a close
-// button, in the shared dialog look.
+// pill toggle showing On or Off), the how-to-play, feedback and close
+// buttons and the version row, in the shared dialog look.
 
 class DialogController;
 

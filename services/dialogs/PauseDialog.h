@@ -5,8 +5,9 @@
 
 class PauseDialog : public Dialog {
 public:
-    // Screens the menu leads to.
-    static constexpr int kHomeScreen = 0;
+    // Screens the menu leads to (game/scene/Scenes.h: scene 0 is the start
+    // screen, the home screen comes after the play screen).
+    static constexpr int kHomeScreen = 4;
     static constexpr int kLevelSelectScreen = 2;
 
     PauseDialog() { enableAd = enableEscape = true; }

@@ -12,7 +12,8 @@ namespace {
 TEST(CommandLineTest, ParsesEveryOption) {
     auto r = ParseCommandLine({"--headless", "--data-dir", "/d", "--assets", "/a", "--frames", "5",
                                "--seconds", "2.5", "--script", "s.txt", "--screenshot-dir", "/shots",
-                               "--window", "300x400", "--screenshot-width", "360"});
+                               "--window", "300x400", "--screenshot-width", "360", "--screen",
+                               "2048x1536"});
     ASSERT_EQ(r.error, "");
     const Options& o = r.options;
     EXPECT_TRUE(o.headless);
@@ -25,6 +26,14 @@ TEST(CommandLineTest, ParsesEveryOption) {
     EXPECT_EQ(o.windowWidth, 300);
     EXPECT_EQ(o.windowHeight, 400);
     EXPECT_EQ(o.screenshotWidth, 360);
+    EXPECT_EQ(o.screenWidth, 2048);
+    EXPECT_EQ(o.screenHeight, 1536);
+
+    // Defaults: the reference screen, screenshots as wide as the screen.
+    const Options d = ParseCommandLine({}).options;
+    EXPECT_EQ(d.screenWidth, 1080);
+    EXPECT_EQ(d.screenHeight, 1920);
+    EXPECT_EQ(d.screenshotWidth, 0);
 }
 
 TEST(CommandLineTest, RejectsBadArguments) {
@@ -41,6 +50,8 @@ TEST(CommandLineTest, RejectsBadArguments) {
              {{"--window", "0x5"}, "bad value for --window: \"0x5\""},
              {{"--data-dir", ""}, "bad value for --data-dir: \"\""},
              {{"--screenshot-width", "12"}, "bad value for --screenshot-width: \"12\""},
+             {{"--screen", "1x0"}, "bad value for --screen: \"1x0\""},
+             {{"--screen", "wide"}, "bad value for --screen: \"wide\""},
          }) {
         EXPECT_EQ(ParseCommandLine(c.args).error, c.error);
     }
@@ -98,6 +109,26 @@ TEST(ScriptTest, PlayerSpreadsCommandsOverFrames) {
     EXPECT_TRUE(frames[7].empty());  // wait 0.05: two frames
     EXPECT_TRUE(frames[8].empty());
     EXPECT_TRUE(backs[9]);
+}
+
+TEST(ScriptTest, PointsGoThroughTheMapperWhenTheyAreQueued) {
+    auto parsed = ParseScript("tap 10 20\ndrag 0 0 100 0 0.05\n");
+    ScriptPlayer player(parsed.commands, nullptr);
+    // Like a fitted screen at half scale, centred 100 px to the right.
+    player.mapPoint = [](engine::Vec2 p) { return engine::Vec2{100 + p.x / 2, p.y / 2}; };
+    engine::Input in;
+    std::vector<engine::PointerEvent> all;
+    for (int f = 0; f < 10 && !player.finished(); ++f) {
+        player.BeforeFrame(in, 0.025);
+        in.BeginFrame();
+        all.insert(all.end(), in.Events().begin(), in.Events().end());
+    }
+    ASSERT_GE(all.size(), 5u);
+    EXPECT_EQ(all[0].position, (engine::Vec2{105, 10}));  // tap down
+    EXPECT_EQ(all[1].position, (engine::Vec2{105, 10}));  // tap up
+    EXPECT_EQ(all[2].position, (engine::Vec2{100, 0}));   // drag start
+    EXPECT_FLOAT_EQ(all[3].position.x, 125);              // halfway: x 50 in the script
+    EXPECT_EQ(all.back().position, (engine::Vec2{150, 0}));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "engine/Resources.h"
 #include "engine/SettingsStore.h"
 #include "game/GameState.h"
+#include "services/prefs/CPrefs.h"
 #include "services/prefs/Prefs.h"
 
 extern char** environ;
@@ -124,8 +125,10 @@ TEST_F(ProgramTest, SolvingTheFirstLevelUnlocksTheNextOneForGood) {
     // Level 1's wheel holds T (top), N (lower left) and E (lower right);
     // "net" and "ten" are its two answers.
     std::string data = (dir_ / "data").string();
+    // The start screen boots the client first, then fades to the home
+    // screen, whose Play button is at (540, 760).
     std::string script = Write("solve.txt",
-                               "wait 0.3\ntap 540 760\nwait 1\nkey back\nwait 0.5\n"
+                               "wait 1.5\ntap 540 760\nwait 1\nkey back\nwait 0.5\n"
                                "drag 336 446 745 446 534 799 0.5\nwait 1\n"
                                "drag 534 799 745 446 336 446 0.5\nwait 2.5\n");
     Result r = Run({"--headless", "--data-dir", data, "--script", script});
@@ -140,6 +143,60 @@ TEST_F(ProgramTest, SolvingTheFirstLevelUnlocksTheNextOneForGood) {
     EXPECT_EQ(Prefs::unlockedSubWorld(), 0);
     EXPECT_EQ(Prefs::unlockedLevel(), 1);
     engine::PlayerPrefs::Bind(nullptr);
+}
+
+// Width and height of a PNG file (from its header).
+std::pair<int, int> PngSize(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    unsigned char h[24] = {};
+    in.read(reinterpret_cast<char*>(h), 24);
+    auto be = [&](int at) { return (h[at] << 24) | (h[at + 1] << 16) | (h[at + 2] << 8) | h[at + 3]; };
+    return {be(16), be(20)};
+}
+
+TEST_F(ProgramTest, TheStartScreenBootsAndMovesOnHome) {
+    // Offline (no game-center address): the desktop plug-in answers the
+    // init request in a later frame, the client is initialised and the
+    // start screen fades to the home screen, which counts the visit.
+    std::string data = (dir_ / "data").string();
+    Result r = Run({"--headless", "--seconds", "2", "--data-dir", data});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.err.find("客户端初始化结束"), std::string::npos) << r.err;
+    engine::SettingsStore store(fs::path(data) / "settings.store");
+    ASSERT_TRUE(store.Load());
+    engine::PlayerPrefs::Bind(&store);
+    engine::Resources::SetAssetsRoot(WC_ASSETS_DIR);
+    EXPECT_EQ(CPrefs::GetInt("numof_enter_scene_Home", 0), 1);
+    engine::PlayerPrefs::Bind(nullptr);
+}
+
+TEST_F(ProgramTest, HeadlessScreensOfOtherSizesAndTheirScreenshots) {
+    std::string data = (dir_ / "data").string();
+    // Script points are in the 1080x1920 layout: the same tap reaches the
+    // Play button on a landscape screen.
+    std::string script = Write("wide.txt", "wait 1.5\nscreenshot home\ntap 540 760\nwait 1\n"
+                                           "screenshot play\n");
+    Result r = Run({"--headless", "--screen", "2048x1536", "--data-dir", data, "--script", script,
+                    "--screenshot-dir", (dir_ / "shots").string()});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(PngSize(dir_ / "shots" / "home.png"), (std::pair{2048, 1536}));
+    EXPECT_EQ(PngSize(dir_ / "shots" / "play.png"), (std::pair{2048, 1536}));
+    engine::SettingsStore store(fs::path(data) / "settings.store");
+    ASSERT_TRUE(store.Load());
+    engine::PlayerPrefs::Bind(&store);
+    engine::Resources::SetAssetsRoot(WC_ASSETS_DIR);
+    EXPECT_EQ(CPrefs::GetInt("numof_enter_scene_Play", 0), 1) << "the tap missed Play";
+    engine::PlayerPrefs::Bind(nullptr);
+
+    // A narrower screenshot keeps the screen's shape.
+    script = Write("shot.txt", "wait 0.2\nscreenshot start\n");
+    r = Run({"--headless", "--screen", "1080x2520", "--screenshot-width", "360", "--data-dir", data,
+             "--script", script, "--screenshot-dir", (dir_ / "shots").string()});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(PngSize(dir_ / "shots" / "start.png"), (std::pair{360, 840}));
+
+    for (const char* bad : {"0x100", "100", "9000x100"})
+        EXPECT_EQ(Run({"--headless", "--screen", bad}).code, 2) << bad;
 }
 
 }  // namespace

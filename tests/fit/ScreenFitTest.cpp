@@ -5,7 +5,9 @@
 #include <cmath>
 
 #include "engine/Engine.h"
+#include "engine/Canvas.h"
 #include "engine/Log.h"
+#include "engine/Shape.h"
 #include "tests/support/Harness.h"
 #include "ui/fit/ScreenFit.h"
 
@@ -140,6 +142,106 @@ TEST_F(ScreenFitTest, ATallLimitFlatterThanTheWideOneIsRefused) {
     EXPECT_TRUE(log.Contains("ScreenFit: Tall rate < Wide rate!"));
     EXPECT_EQ(fit->GameArea->Size(), before);
     EXPECT_EQ(fit->lastSize, (Vec2{0, 0}));
+}
+
+// The authored structure (Create) on the engine's own screen: the canvas is
+// scaled like a canvas scaler, the layout frame keeps the reference size,
+// backgrounds are widened over the panel and drawing layers over the
+// whole screen.
+struct FittedRootTest : ::testing::Test {
+    Harness h;
+    UI::ScreenFit* fit = nullptr;
+    void SetUp() override {
+        engine::Log::SetStderr(false);
+        fit = UI::ScreenFit::Create(h.root(), "Canvas", {0.2f, 0.3f, 0.4f, 1});
+    }
+    void TearDown() override { engine::Log::SetStderr(true); }
+    void Resize(Vec2 size) {
+        h.engine().SetScreenSize(size);
+        h.Step();
+    }
+};
+
+TEST_F(FittedRootTest, TheCanvasScalesTheReferenceOntoTheScreen) {
+    EXPECT_EQ(fit->Canvas->Size(), (Vec2{1080, 1920}));
+    EXPECT_EQ(fit->Canvas->LocalScale().x, 1);
+    Resize({540, 960});
+    EXPECT_EQ(fit->Canvas->Size(), (Vec2{1080, 1920}));
+    EXPECT_FLOAT_EQ(fit->Canvas->LocalScale().x, 0.5f);
+    EXPECT_EQ(fit->LayoutToScreen({1080, 1920}), (Vec2{540, 960}));
+
+    Resize({2048, 1536});  // 2560 x 1920 canvas units, 0.8 px each
+    EXPECT_EQ(fit->Canvas->Size(), (Vec2{2560, 1920}));
+    EXPECT_FLOAT_EQ(fit->Canvas->LocalScale().x, 0.8f);
+    EXPECT_TRUE(fit->LeftEdge->activeSelf());
+    EXPECT_EQ(fit->LeftEdge->Size(), (Vec2{560, 1920}));  // the whole height
+    EXPECT_EQ(fit->LeftEdge->GetComponent<engine::Shape>()->color, (engine::Color{0.2f, 0.3f, 0.4f, 1}));
+    // The left bar covers the screen from its edge to the game area.
+    Vec2 barInner = fit->LeftEdge->WorldTransform().Apply({fit->LeftEdge->Rect().xMax(), 0});
+    Vec2 gameLeft = fit->GameArea->WorldTransform().Apply({fit->GameArea->Rect().x, 0});
+    EXPECT_NEAR(barInner.x, gameLeft.x, 0.8f);
+    EXPECT_NEAR(fit->LeftEdge->WorldTransform().Apply({fit->LeftEdge->Rect().x, 0}).x, 0, 1e-3);
+    EXPECT_EQ(fit->LayoutToScreen({540, 960}), (Vec2{1024, 768}));
+}
+
+TEST_F(FittedRootTest, OnlyLayersThatPaintTheFrameCoverThePanel) {
+    engine::Node* layout = fit->Layout;
+    engine::Node* sky = layout->AddChild("Sky");
+    sky->StretchToParent();
+    sky->AddComponent<engine::Shape>();
+    engine::Node* hitArea = layout->AddChild("HitArea");  // transparent: keeps the frame
+    hitArea->StretchToParent();
+    hitArea->AddComponent<engine::Shape>()->color = {0, 0, 0, 0};
+    engine::Node* dialogs = layout->AddChild("Dialogs");  // a drawing layer
+    dialogs->StretchToParent();
+    dialogs->AddComponent<engine::Canvas>();
+    engine::Node* margin = layout->AddChild("Inset");  // stretched with its own margin
+    margin->StretchToParent();
+    margin->SetSizeDelta({-100, -100});
+    margin->AddComponent<engine::Shape>();
+    engine::Node* box = layout->AddChild("Box");
+    box->SetSize({200, 200});
+    box->AddComponent<engine::Shape>();
+
+    Resize({1080, 2520});
+    const float tall = 1080 * 2436.f / 1125;
+    EXPECT_EQ(layout->Size(), (Vec2{1080, 1920}));
+    EXPECT_NEAR(sky->Size().y, tall, 1e-2);
+    EXPECT_NEAR(dialogs->Size().y, 2520, 1e-2);  // a layer: the whole screen
+    EXPECT_NEAR(margin->Size().y, tall - 100, 1e-2);
+    EXPECT_EQ(hitArea->Size(), (Vec2{1080, 1920}));
+    EXPECT_EQ(box->Size(), (Vec2{200, 200}));
+    // Back to the reference: everything as authored.
+    Resize({1080, 1920});
+    EXPECT_EQ(sky->Size(), (Vec2{1080, 1920}));
+    EXPECT_EQ(margin->Size(), (Vec2{980, 1820}));
+    // A layer added later is widened on the next frame.
+    Resize({2048, 1536});
+    engine::Node* late = layout->AddChild("Late");
+    late->StretchToParent();
+    late->AddComponent<engine::Shape>();
+    h.Step();
+    EXPECT_EQ(late->Size(), (Vec2{1440, 1920}));
+    EXPECT_NEAR(dialogs->Size().x, 2560, 1e-2);
+    EXPECT_NEAR(dialogs->Size().y, 1920, 1e-2);
+    EXPECT_NEAR(dialogs->AnchoredPosition().x, 0, 1e-2);
+}
+
+TEST_F(FittedRootTest, TinyAndExtremeScreensNeverBreakTheFit) {
+    for (Vec2 size : {Vec2{1, 1}, Vec2{0, 0}, Vec2{1080, 0}, Vec2{0, 1920}, Vec2{3000, 300},
+                      Vec2{300, 3000}, Vec2{1, 100000}}) {
+        SCOPED_TRACE(testing::Message() << size.x << "x" << size.y);
+        Resize(size);
+        Vec2 p = fit->LayoutToScreen({540, 960});
+        EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
+        EXPECT_EQ(fit->Layout->Size(), (Vec2{1080, 1920}));
+    }
+    Resize({3000, 300});  // 10:1: side bars, the layout in the middle
+    EXPECT_TRUE(fit->LeftEdge->activeSelf());
+    EXPECT_NEAR(fit->LayoutToScreen({540, 960}).x, 1500, 1e-2);
+    Resize({300, 3000});  // 1:10: top and bottom bars
+    EXPECT_TRUE(fit->TopEdge->activeSelf());
+    EXPECT_NEAR(fit->LayoutToScreen({540, 960}).y, 1500, 1e-2);
 }
 
 }  // namespace

@@ -1,13 +1,15 @@
-// The whole game through the real program: a fresh player goes home →
-// world map → level select → play, solves the first four levels by
-// swiping across the wheel (one hint, one bonus word), goes on to the fifth
-// and quits; a second run on the same data directory finds everything kept.
+// The whole game through the real program: a fresh player waits for the
+// start screen to boot the client and move on home, goes to the world map →
+// level select → play, solves the first four levels by swiping across the
+// wheel (one hint, one bonus word), goes on to the fifth and quits; a second
+// run on the same data directory boots again and finds everything kept.
 //
-// The script is not written by hand. The same taps and swipes are first
-// played on the in-process screens (the real scene builders on the engine
-// harness, checked step by step); every tap is aimed at the centre of the
-// node it means and every swipe at the wheel's own letter positions, and
-// each step is written down as a script line as it is played.
+// The script is not written by hand. The same waits, taps and swipes are
+// first played on the in-process screens (the real scene builders and the
+// real start screen on the engine harness, checked step by step); every tap
+// is aimed at the centre of the node it means and every swipe at the
+// wheel's own letter positions, and each step is written down as a script
+// line as it is played.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
@@ -26,10 +28,12 @@
 #include "engine/PlayerPrefs.h"
 #include "engine/Resources.h"
 #include "engine/SettingsStore.h"
+#include "client/core/Client.h"
 #include "game/GameState.h"
 #include "game/level/Letters.h"
 #include "game/play/CurrencyController.h"
 #include "game/play/MainController.h"
+#include "game/screens/ScreenFader.h"
 #include "game/wheel/Pan.h"
 #include "services/dialogs/DialogController.h"
 #include "services/prefs/Prefs.h"
@@ -42,7 +46,8 @@ namespace {
 namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
 
-constexpr int kHome = 0, kWorldMap = 1, kLevelSelect = 2, kPlay = 3;
+constexpr int kHome = Scenes::kHome, kWorldMap = Scenes::kWorldMap,
+              kLevelSelect = Scenes::kLevelSelect, kPlay = Scenes::kPlay;
 constexpr double kSwipe = 0.4;
 
 // Plays on the in-process screens and writes each step as a script line.
@@ -55,6 +60,17 @@ public:
         out_ << "wait " << seconds << "\n";
     }
     void Shot(const std::string& name) { out_ << "screenshot " << name << "\n"; }
+    // The start screen boots and moves on home: waits a tenth of a second
+    // at a time until home shows and the fade is over.
+    void WaitForBoot() {
+        for (int i = 0; i < 50; ++i) {
+            if (flow_.screen() == kHome && ScreenFader::instance &&
+                !ScreenFader::instance->blocking())
+                return;
+            Wait(0.1);
+        }
+        throw std::runtime_error("the start screen did not move on home");
+    }
     void Back() {
         flow_.harness().Back();
         out_ << "key back\n";
@@ -174,9 +190,13 @@ protected:
             ~Unhook() { CurrencyController::onBallanceIncreased.Remove(h); }
         } unhook{credits};
 
-        flow.Open(kHome);
+        flow.Boot();
         ScriptWriter w(flow);
-        w.Wait(0.8);
+        ASSERT_EQ(flow.screen(), Scenes::kMenu);
+        w.Shot("start");
+        w.WaitForBoot();
+        ASSERT_TRUE(VelaPlugin::Client::IsInited());
+        w.Wait(0.3);
         w.Shot("home");
         w.Tap("WorldsButton");
         w.Wait(1.2);
@@ -217,9 +237,10 @@ protected:
 
         // The second run: home again, and Play goes on where the first stopped.
         GameState::Reset();
-        flow.Open(kHome);
+        flow.Boot();
         ScriptWriter r(flow);
-        r.Wait(0.8);
+        r.WaitForBoot();
+        r.Wait(0.3);
         r.Tap("PlayButton");
         r.Wait(1.2);
         ASSERT_EQ(flow.screen(), kPlay);
@@ -294,7 +315,7 @@ TEST_F(PlaythroughTest, AFreshPlayerSolvesFourLevelsAndARestartKeepsEverything) 
     ASSERT_EQ(Run("play", plan.play), 0) << plan.play;
     ExpectSame(Stored(), want, "after the first run");
     for (const char* shot :
-         {"home", "level-select", "level-1-won", "bonus-word", "level-4-won", "level-5"})
+         {"start", "home", "level-select", "level-1-won", "bonus-word", "level-4-won", "level-5"})
         EXPECT_TRUE(fs::exists(dir_ / "shots" / (std::string(shot) + ".png"))) << shot;
 
     ASSERT_EQ(Run("restart", plan.restart), 0) << plan.restart;

@@ -84,19 +84,19 @@ TEST_F(ButtonsTest, TheBackKeyOfANavigationButtonWaitsForOpenDialogs) {
     EXPECT_FALSE(DialogController::instance->IsDialogShowing());
     flow.harness().Back();
     flow.harness().Run(kChange);
-    EXPECT_EQ(flow.screen(), 0);
+    EXPECT_EQ(flow.screen(), Scenes::kHome);
 }
 
 TEST_F(ButtonsTest, TheSocialButtonOpensThePageAndRemembersTheVisit) {
     std::vector<std::string> opened;
     SocialRegion::openPage = [&opened](const std::string& url) { opened.push_back(url); };
-    flow.Open(0);
+    flow.Open(Scenes::kHome);
     const std::string id = ConfigController::Config().facebookPageID;
     flow.Tap("SocialButton");
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], SocialRegion::PageLink(id));
     EXPECT_EQ(CPrefs::GetInt("like_page_" + id), 1);
-    EXPECT_EQ(flow.screen(), 0);
+    EXPECT_EQ(flow.screen(), Scenes::kHome);
 }
 
 TEST_F(ButtonsTest, TheSocialPanelSlidesInAndFlagsItsShowing) {

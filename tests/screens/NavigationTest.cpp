@@ -21,7 +21,8 @@
 
 namespace {
 
-constexpr int kHome = 0, kWorldMap = 1, kLevelSelect = 2, kPlay = 3;
+constexpr int kHome = Scenes::kHome, kWorldMap = Scenes::kWorldMap,
+              kLevelSelect = Scenes::kLevelSelect, kPlay = Scenes::kPlay;
 // Long enough for a fade out, the load and the fade back in.
 constexpr double kChange = 2 * ScreenFader::kSeconds + 0.1;
 

@@ -13,21 +13,19 @@
 #include "game/screens/ScreenFader.h"
 #include "services/utils/CUtils.h"
 #include "tests/screens/ScreenFlow.h"
+#include "tests/support/FakeWebClient.h"
 
 namespace {
 
 struct ScreenFaderTest : ::testing::Test {
     engine::SettingsStore store;
     screens_test::ScreenFlow flow{store};
-
-    void TearDown() override {
-        ScreenFader::requestText = nullptr;
-        ScreenFader::remoteTextAddress.clear();
-    }
 };
 
+constexpr int kHome = Scenes::kHome;
+
 TEST_F(ScreenFaderTest, AChangeLoadsAfterTheFadeOutAndUnblocksAfterTheFadeIn) {
-    flow.Open(0);
+    flow.Open(kHome);
     ScreenFader* fader = ScreenFader::instance;
     ASSERT_NE(fader, nullptr);
     EXPECT_FALSE(fader->blocking());
@@ -36,7 +34,7 @@ TEST_F(ScreenFaderTest, AChangeLoadsAfterTheFadeOutAndUnblocksAfterTheFadeIn) {
     EXPECT_TRUE(fader->blocking());
     EXPECT_EQ(fader->animator->currentState(), ScreenFader::kOutState);
     flow.harness().Run(0.35);
-    EXPECT_EQ(flow.screen(), 0);
+    EXPECT_EQ(flow.screen(), kHome);
     EXPECT_GT(fader->coverAlpha(), 0.99f);
     flow.harness().Run(0.04);
     ASSERT_EQ(flow.screen(), 1);
@@ -54,7 +52,7 @@ TEST_F(ScreenFaderTest, AChangeLoadsAfterTheFadeOutAndUnblocksAfterTheFadeIn) {
 }
 
 TEST_F(ScreenFaderTest, TapsDuringAChangeReachNothing) {
-    flow.Open(0);
+    flow.Open(kHome);
     CUtils::LoadScene(1, true);
     flow.harness().Step();
     flow.Tap("PlayButton");  // would open the play screen at once
@@ -63,14 +61,14 @@ TEST_F(ScreenFaderTest, TapsDuringAChangeReachNothing) {
 }
 
 TEST_F(ScreenFaderTest, FadeOutAloneCompletesWithoutALoad) {
-    flow.Open(0);
+    flow.Open(kHome);
     int done = 0;
     ScreenFader::instance->FadeOut([&done] { ++done; });
     flow.harness().Run(0.35);
     EXPECT_EQ(done, 0);
     flow.harness().Run(0.04);
     EXPECT_EQ(done, 1);
-    EXPECT_EQ(flow.screen(), 0);
+    EXPECT_EQ(flow.screen(), kHome);
     ScreenFader::instance->FadeIn([&done] { ++done; });
     flow.harness().Run(0.4);
     EXPECT_EQ(done, 2);
@@ -78,7 +76,7 @@ TEST_F(ScreenFaderTest, FadeOutAloneCompletesWithoutALoad) {
 }
 
 TEST_F(ScreenFaderTest, WithoutAFaderScreensLoadDirectly) {
-    flow.Open(0);
+    flow.Open(kHome);
     flow.engine().Destroy(flow.engine().persistentRoot()->Find(BaseController::kServicesName));
     flow.harness().Step();
     ASSERT_EQ(ScreenFader::instance, nullptr);
@@ -87,25 +85,41 @@ TEST_F(ScreenFaderTest, WithoutAFaderScreensLoadDirectly) {
     EXPECT_EQ(flow.screen(), 2);
 }
 
-TEST_F(ScreenFaderTest, TheRemoteTextIsOnlyAskedForWhenAnAddressIsSet) {
-    int asked = 0;
-    std::string address;
-    ScreenFader::requestText = [&](const std::string& a, ScreenFader::TextReply reply) {
-        ++asked;
-        address = a;
-        reply(R"({"ba":"x1","ia":7,"ri":"x6","zz":"no","bi":null})");
-    };
-    flow.Open(0);
-    EXPECT_EQ(asked, 0);  // the default address is empty
+TEST_F(ScreenFaderTest, TheRemoteTextIsOnlyAskedForWhenTheSettingHoldsAnAddress) {
+    testing_support::FakeWebClient web;
+    flow.Open(kHome);
+    flow.harness().Run(0.5);
+    EXPECT_TRUE(web.started.empty());  // no address by default: nothing is sent
+    EXPECT_FALSE(engine::PlayerPrefs::HasKey(ScreenFader::kTextUrlKey));
 
-    ScreenFader::remoteTextAddress = "http://127.0.0.1:9/text";
-    flow.Open(0);
-    EXPECT_EQ(asked, 1);
-    EXPECT_EQ(address, "http://127.0.0.1:9/text");
+    engine::PlayerPrefs::SetString(ScreenFader::kTextUrlKey, "http://127.0.0.1:9/text");
+    flow.Open(kHome);
+    ASSERT_EQ(web.started.size(), 1u);
+    EXPECT_EQ(web.started[0]->method(), "GET");
+    EXPECT_EQ(web.started[0]->url(), "http://127.0.0.1:9/text");
+    EXPECT_FALSE(engine::PlayerPrefs::HasKey("ba"));  // nothing before the reply
+    web.started[0]->Succeed(R"({"ba":"x1","ia":7,"ri":"x6","zz":"no","bi":null})");
+    flow.harness().Step();
     EXPECT_EQ(engine::PlayerPrefs::GetString("ba"), "x1");
     EXPECT_EQ(engine::PlayerPrefs::GetString("ri"), "x6");
     EXPECT_FALSE(engine::PlayerPrefs::HasKey("zz"));
     EXPECT_FALSE(engine::PlayerPrefs::HasKey("bi"));
+    EXPECT_EQ(ScreenFader::instance->remoteTextRequest(), nullptr);
+    // Asked once per fader: the next screens ask nothing more.
+    CUtils::LoadScene(Scenes::kWorldMap, true);
+    flow.harness().Run(1);
+    EXPECT_EQ(web.started.size(), 1u);
+}
+
+TEST_F(ScreenFaderTest, AFailedRemoteTextChangesNothing) {
+    testing_support::FakeWebClient web;
+    engine::PlayerPrefs::SetString(ScreenFader::kTextUrlKey, "http://127.0.0.1:9/text");
+    flow.Open(kHome);
+    ASSERT_EQ(web.started.size(), 1u);
+    web.started[0]->Fail("Couldn't connect to server");
+    flow.harness().Step();
+    EXPECT_FALSE(engine::PlayerPrefs::HasKey("ba"));
+    EXPECT_EQ(ScreenFader::instance->remoteTextRequest(), nullptr);
 }
 
 TEST_F(ScreenFaderTest, RemoteTextsThatAreNotObjectsChangeNothing) {

@@ -1,15 +1,20 @@
 #include "tests/screens/ScreenFlow.h"
 
+#include <stdlib.h>
+
 #include <stdexcept>
 
+#include "client/native/NativeModule.h"
+#include "client/native/NativePlatform.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
 #include "engine/PlayerPrefs.h"
+#include "engine/Resources.h"
 #include "game/GameState.h"
-#include "game/play/PlayScreen.h"
-#include "game/screens/HomeScreen.h"
-#include "game/screens/LevelSelectScreen.h"
-#include "game/screens/WorldMapScreen.h"
+#include "game/screens/ScreenFader.h"
+#include "online/gamecenter/VelaGameCenter.h"
+#include "platform/desktop/DesktopPlatform.h"
+#include "ui/menu/ModMenu.h"
 
 namespace screens_test {
 
@@ -21,19 +26,57 @@ ScreenFlow::ScreenFlow(engine::SettingsStore& store) : store_(store) {
 
 ScreenFlow::~ScreenFlow() {
     harness_.reset();
+    ForgetProcess();
     engine::PlayerPrefs::Bind(nullptr);
+    if (!dataDir_.empty()) {
+        engine::Resources::SetDataDir({});
+        std::error_code ec;
+        std::filesystem::remove_all(dataDir_, ec);
+    }
 }
 
-void ScreenFlow::Open(int index) {
+void ScreenFlow::ForgetProcess() {
+    VelaPlugin::VelaGameCenter::ResetForTests();
+    VelaPlugin::NativeModule::ResetForTests();
+    VelaPlugin::NativePlatform::Install(nullptr);
+    platform_.reset();
+    UI::ModMenu::ResetForTests();
+}
+
+void ScreenFlow::Open(int index, engine::Vec2 screen) { Start(index, screen, false); }
+
+void ScreenFlow::Boot(const std::filesystem::path& pluginSettings, engine::Vec2 screen) {
     harness_.reset();
-    harness_ = std::make_unique<testing_support::Harness>();
+    ForgetProcess();
+    if (dataDir_.empty()) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "wc-flow-XXXXXX").string();
+        dataDir_ = mkdtemp(pattern.data());
+    }
+    engine::Resources::SetDataDir(dataDir_);
+    VelaPlugin::Desktop::DesktopPlugin::Options options;
+    options.settingsFile = pluginSettings;
+    platform_ = VelaPlugin::Desktop::DesktopPlatform::Install(options);
+    Start(Scenes::kMenu, screen, true);
+}
+
+void ScreenFlow::Start(int index, engine::Vec2 screen, bool realMenu) {
+    harness_.reset();
+    harness_ = std::make_unique<testing_support::Harness>(screen);
     engine::Engine& e = harness_->engine();
-    e.RegisterScene("Home", HomeScreen::Build);
-    e.RegisterScene("WorldMap", WorldMapScreen::Build);
-    e.RegisterScene("LevelSelect", LevelSelectScreen::Build);
-    e.RegisterScene("Play", PlayScreen::Build);
+    Scenes::Register(e, realMenu ? engine::Engine::SceneBuilder(UI::ModMenu::Build)
+                                 : engine::Engine::SceneBuilder([](engine::Engine&, engine::Node*) {}));
     e.LoadScene(index);
     harness_->Step(2);
+}
+
+bool ScreenFlow::WaitForHome(double seconds) {
+    const int frames = static_cast<int>(seconds / testing_support::Harness::kFrame);
+    for (int i = 0; i < frames; ++i) {
+        if (screen() == Scenes::kHome && ScreenFader::instance && !ScreenFader::instance->blocking())
+            return true;
+        harness_->Step();
+    }
+    return false;
 }
 
 engine::Node* ScreenFlow::Find(const std::string& path) {

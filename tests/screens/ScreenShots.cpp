@@ -1,7 +1,9 @@
 // Renders the menu screens to PNG files: the home screen on a first run,
 // a world map page with done, in-progress and locked sub-worlds, the level
 // select of that sub-world with solved, current and locked levels, a later
-// world's page, and the play screen reached through the flow.
+// world's page, and the play screen reached through the flow; then, booted
+// through the start screen on a tall phone, the start screen and the
+// settings dialog.
 // Usage: screens_screenshots [OUTPUT_DIR] (default: the current directory).
 
 #include <cstdio>
@@ -14,6 +16,7 @@
 #include "game/screens/SnapScroll.h"
 #include "platform/sdl/SoftwareRenderer.h"
 #include "tests/support/Screenshot.h"
+#include "services/dialogs/DialogController.h"
 #include "services/prefs/Prefs.h"
 #include "tests/screens/ScreenFlow.h"
 
@@ -38,7 +41,7 @@ int main(int argc, char** argv) {
     Prefs::unlockedWorld(0);
     Prefs::unlockedSubWorld(2);
     Prefs::unlockedLevel(7);
-    open(0);
+    open(Scenes::kHome);
     bool ok = Screenshot(flow.engine(), renderer, dir, "home");
     open(1);
     ok = Screenshot(flow.engine(), renderer, dir, "world_map") && ok;
@@ -61,5 +64,17 @@ int main(int argc, char** argv) {
     GameState::currentSubWorld = 1;
     open(2);
     ok = Screenshot(flow.engine(), renderer, dir, "level_select_world4") && ok;
+
+    // The start screen, and the settings dialog of a booted game with its
+    // version row, on a tall phone.
+    GameState::Reset();
+    platform::SoftwareRenderer tall(1080, 2520);
+    flow.Boot({}, {1080, 2520});
+    flow.engine().SetTextMeasurer(&tall);
+    ok = Screenshot(flow.engine(), tall, dir, "start_tall") && ok;
+    ok = flow.WaitForHome() && ok;
+    DialogController::instance->ShowDialog(DialogType::Settings);
+    flow.harness().Run(0.5);
+    ok = Screenshot(flow.engine(), tall, dir, "settings_tall") && ok;
     return ok ? 0 : 1;
 }

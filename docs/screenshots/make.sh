@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Remakes the README's screenshots with the headless program:
+#   docs/screenshots/make.sh [BUILD_DIR]   (default: build)
+# The tour on the 1080x1920 reference screen at 360 px wide, then the play
+# screen on a tall phone (1080x2520) and a landscape tablet (2048x1536).
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+game="${1:-build}/app/wordconnect"
+run() {  # SCREEN WIDTH SCRIPT OUTDIR
+  local data
+  data="$(mktemp -d)"
+  "$game" --headless --screen "$1" --screenshot-width "$2" --script "$3" \
+    --screenshot-dir "$4" --data-dir "$data" 2>/dev/null
+  rm -rf "$data"
+}
+run 1080x1920 360 "$here/tour.script" "$here"
+tmp="$(mktemp -d)"
+run 1080x2520 360 "$here/sizes.script" "$tmp"
+mv "$tmp/play.png" "$here/play-1080x2520.png"
+run 2048x1536 640 "$here/sizes.script" "$tmp"
+mv "$tmp/play.png" "$here/play-2048x1536.png"
+rm -rf "$tmp"
