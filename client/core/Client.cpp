@@ -9,6 +9,7 @@
 #include "client/events/ClientEvent.h"
 #include "client/events/EventModule.h"
 #include "client/iap/IAPModule.h"
+#include "client/login/LoginModule.h"
 #include "client/native/NativeModule.h"
 #include "client/notification/NotificationModule.h"
 #include "engine/Engine.h"
@@ -54,7 +55,9 @@ void Client::CreateModules() {
     // 4. analytics
     Analytcs = std::make_shared<AnalytcsModule>();
     AddModule(Analytcs);
-    // 5. Login goes here (client/login/LoginModule).
+    // 5. login
+    Login = std::make_shared<LoginModule>();
+    AddModule(Login);
     // 6. purchases
     IAP = std::make_shared<IAPModule>();
     AddModule(IAP);

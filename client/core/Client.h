@@ -35,6 +35,7 @@ class AnalytcsModule;
 class ClientConfig;
 class EventModule;
 class IAPModule;
+class LoginModule;
 class NativeModule;
 class NotificationModule;
 
@@ -70,6 +71,7 @@ public:
     std::shared_ptr<EventModule> Event;
     std::shared_ptr<AdsModule> Ads;
     std::shared_ptr<AnalytcsModule> Analytcs;
+    std::shared_ptr<LoginModule> Login;
     std::shared_ptr<IAPModule> IAP;
     std::shared_ptr<NotificationModule> Notification;
 

@@ -1,0 +1,252 @@
+// The client end to end: the desktop plug-in answers the bridge, the
+// reference service runs in-process on loopback and every request goes
+// through libcurl. The tests boot the framework, buy a star pack in the
+// shop, watch rewarded videos, and come back after an absence.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "client/ads/AdsModule.h"
+#include "client/config/ClientConfig.h"
+#include "client/core/Client.h"
+#include "client/events/EventCenter.h"
+#include "client/native/NativeModule.h"
+#include "engine/Engine.h"
+#include "engine/Node.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/Resources.h"
+#include "engine/SettingsStore.h"
+#include "game/GameState.h"
+#include "game/play/CurrencyController.h"
+#include "game/screens/HomeScreen.h"
+#include "json/Json.h"
+#include "online/gamecenter/VelaGameCenter.h"
+#include "platform/desktop/DesktopAnalytics.h"
+#include "platform/desktop/DesktopNotifications.h"
+#include "platform/desktop/DesktopPlatform.h"
+#include "platform/net/CurlWebClient.h"
+#include "server/ServiceApp.h"
+#include "services/GameServices.h"
+#include "services/ads/AdController.h"
+#include "services/ads/RewardedButton.h"
+#include "services/audio/Sound.h"
+#include "services/dialogs/DialogController.h"
+#include "services/notify/NotificationController.h"
+#include "services/prefs/Prefs.h"
+#include "services/shop/ShopDialog.h"
+#include "tests/client/ClientTestSupport.h"
+#include "tests/online/OnlineTestSupport.h"
+
+using namespace VelaPlugin;
+using namespace VelaPlugin::Data::Json;
+
+namespace {
+
+constexpr const char* kPluginSettings = R"({
+  "Config": {"TypeName": "desktop", "SupportPay": true},
+  "VideoSeconds": 5,
+  "InterCloseDelay": 0
+})";
+
+class ClientE2E : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testing_support::UseProjectAssets();
+        engine::Resources::SetDataDir(dir.path);
+        wcserver::ServiceOptions opt;
+        opt.db = dir.path / "service.db";
+        service = std::make_unique<wcserver::ServiceApp>(opt);
+        service->Start();
+        store = std::make_unique<engine::SettingsStore>(dir.path / "settings.txt");
+        engine::PlayerPrefs::Bind(store.get());
+        engine::PlayerPrefs::SetString(VelaGameCenter::PREF_BASE_URL, service->BaseUrl());
+        engine::WebClient::SetCurrent(&web);
+        VelaGameCenter::ResetForTests();
+        NativeModule::ResetForTests();
+        EventCenter::Clear();
+        GameState::Reset();
+        dir.Write("desktop_plugin.json", kPluginSettings);
+        platform = Desktop::DesktopPlatform::Install({dir.path / "desktop_plugin.json"});
+        Desktop::DesktopLocalNotifications::Install();
+        Desktop::DesktopAnalytics::Install();
+        GameServices::Install(h.engine());
+    }
+    void TearDown() override {
+        if (home) h.engine().Destroy(home);
+        if (Client::Ins) Client::Ins->Destroy();
+        if (engine::Node* n = GameServices::Find(h.engine())) h.engine().Destroy(n);
+        h.Step();
+        engine::LocalNotifications::SetCurrent(nullptr);
+        engine::AnalyticsSink::SetCurrent(nullptr);
+        NativePlatform::Install(nullptr);
+        NativeModule::ResetForTests();
+        VelaGameCenter::ResetForTests();
+        EventCenter::Clear();
+        engine::WebClient::SetCurrent(nullptr);
+        engine::PlayerPrefs::Bind(nullptr);
+        service.reset();
+    }
+
+    bool Run(const std::function<bool()>& done, double seconds = 10) {
+        return online_test::RunUntil(h, &web, done, seconds);
+    }
+    // Engine time passes in whole frames while the web client keeps moving.
+    void Pass(double seconds) {
+        for (double t = 0; t < seconds; t += testing_support::Harness::kFrame) {
+            web.Poll();
+            h.Step();
+        }
+    }
+    void Boot() {
+        Client::Create();
+        Client::Ins->Init([] {
+            if (!AdController::IsRemovedAd()) Client::Ins->Ads->ShowBanner("");
+        });
+        ASSERT_TRUE(Run([] { return Client::IsInited(); }));
+    }
+    void ShowHome() {
+        home = h.root()->AddChild("HomeScreen");
+        HomeScreen::Build(h.engine(), home);
+        h.Step();
+    }
+    Desktop::DesktopPlugin& plugin() { return platform->Plugin(); }
+    Desktop::DesktopOverlays& overlay() { return plugin().Overlay(); }
+    size_t Calls(const std::string& method) { return plugin().CallsOf(method).size(); }
+    std::string ReadData(const std::string& name) {
+        std::ifstream in(dir.path / name);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    client_test::TempDir dir;
+    std::unique_ptr<wcserver::ServiceApp> service;
+    std::unique_ptr<engine::SettingsStore> store;
+    platform::net::CurlWebClient web;
+    testing_support::Harness h;
+    std::shared_ptr<Desktop::DesktopPlatform> platform;
+    engine::Node* home = nullptr;
+};
+
+TEST_F(ClientE2E, BootsToInitedWithTheServiceAndShowsTheBanner) {
+    Boot();
+    EXPECT_TRUE(overlay().BannerShowing());
+    EXPECT_EQ(Calls("cleanNotification"), 1u);
+    // The game center's first report reached the service and its reply
+    // delivered the server configuration.
+    ASSERT_TRUE(Run([] { return Client::Ins->Config->ServerConfig != nullptr; }));
+    EXPECT_NE(ReadData("analytics.jsonl").find("session_start"), std::string::npos);
+}
+
+TEST_F(ClientE2E, BuyingAStarPackCreditsItAndEndsInterstitialsForGood) {
+    Boot();
+    ShowHome();
+    int paidEvents = 0;
+    EventCenter::AddListener(EventDefine::PurchaseSuc, CallBack<>(this, "count", [&] { ++paidEvents; }));
+
+    // Before any purchase the paced interstitial comes after 60 s.
+    Pass(61);
+    ASSERT_EQ(Calls("showInterAds"), 1u);
+    ASSERT_TRUE(Run([&] { return overlay().IsShowing(); }));
+    ASSERT_TRUE(Run([&] { return overlay().CloseReady(); }));
+    overlay().PressClose();
+    ASSERT_TRUE(Run([&] { return !overlay().IsShowing(); }));
+
+    DialogController::instance->ShowDialog(DialogType::Shop, DialogShow::REPLACE_CURRENT);
+    ShopDialog* shop = nullptr;
+    ASSERT_TRUE(Run([&] {
+        shop = dynamic_cast<ShopDialog*>(DialogController::instance->current);
+        return shop && shop->productsLoaded;
+    }));
+    ASSERT_EQ(shop->productList.size(), 4u);
+    int id = shop->productList[0]->ID;
+    int before = CurrencyController::GetBalance();
+    shop->GetProductById(id);
+    ASSERT_TRUE(Run([&] { return overlay().Showing() == Desktop::DesktopOverlays::Kind::Payment; }));
+    overlay().PressConfirm();
+    ASSERT_TRUE(Run([&] { return CurrencyController::GetBalance() != before; }));
+    EXPECT_EQ(CurrencyController::GetBalance(), before + 100);
+    EXPECT_EQ(paidEvents, 1);
+    EXPECT_TRUE(AdController::IsRemovedAd());
+    EXPECT_FALSE(overlay().BannerShowing());
+
+    // No interstitial any more, however long the player stays.
+    size_t inters = Calls("showInterAds");
+    Pass(200);
+    EXPECT_EQ(Calls("showInterAds"), inters);
+    // The goods were delivered once: asking again pays nothing more.
+    ASSERT_TRUE(Run([&] { return !overlay().IsShowing(); }));
+    EXPECT_EQ(CurrencyController::GetBalance(), before + 100);
+}
+
+TEST_F(ClientE2E, ACancelledPaymentCreditsNothing) {
+    Boot();
+    ShowHome();
+    DialogController::instance->ShowDialog(DialogType::Shop, DialogShow::REPLACE_CURRENT);
+    ShopDialog* shop = nullptr;
+    ASSERT_TRUE(Run([&] {
+        shop = dynamic_cast<ShopDialog*>(DialogController::instance->current);
+        return shop && shop->productsLoaded;
+    }));
+    int before = CurrencyController::GetBalance();
+    shop->GetProductById(shop->productList[1]->ID);
+    ASSERT_TRUE(Run([&] { return overlay().Showing() == Desktop::DesktopOverlays::Kind::Payment; }));
+    overlay().PressCancel();
+    Pass(2);
+    EXPECT_EQ(CurrencyController::GetBalance(), before);
+    EXPECT_FALSE(AdController::IsRemovedAd());
+}
+
+TEST_F(ClientE2E, ARewardedVideoPaysWhenWatchedAndNothingWhenClosedEarly) {
+    Boot();
+    ShowHome();
+    auto* button = home->Find("FreeStarsButton")->GetComponent<RewardedButton>();
+    ASSERT_NE(button, nullptr);
+    Sound::SetEnabled(true);
+    int before = CurrencyController::GetBalance();
+
+    button->OnClick();
+    ASSERT_TRUE(Run([&] { return overlay().IsShowing(); }));
+    EXPECT_FALSE(Sound::IsEnabled());  // muted while the video plays
+    Pass(5.5);
+    ASSERT_TRUE(overlay().RewardEarned());
+    overlay().PressClose();
+    ASSERT_TRUE(Run([&] { return CurrencyController::GetBalance() == before + 10; }));
+    EXPECT_TRUE(Sound::IsEnabled());
+
+    button->OnClick();
+    ASSERT_TRUE(Run([&] { return overlay().IsShowing(); }));
+    Pass(1);
+    EXPECT_FALSE(overlay().RewardEarned());
+    overlay().PressClose();
+    ASSERT_TRUE(Run([&] { return !overlay().IsShowing(); }));
+    Pass(1);
+    EXPECT_EQ(CurrencyController::GetBalance(), before + 10);
+    EXPECT_TRUE(Sound::IsEnabled());
+}
+
+TEST_F(ClientE2E, ComingBackAfterAnAbsencePaysTheGiftsThatFellDue) {
+    Boot();
+    ShowHome();
+    auto* notifications = GameServices::Find(h.engine())->GetComponent<NotificationController>();
+    ASSERT_NE(notifications, nullptr);
+    double now = 1'800'000'000;
+    notifications->clock = [&] { return now; };
+
+    h.engine().Pause(true);
+    std::string pending = ReadData("notifications.json");
+    EXPECT_NE(pending.find("Ruby gift"), std::string::npos);
+    int promised = Prefs::noti3Ruby() + Prefs::noti4Ruby();
+    int before = CurrencyController::GetBalance();
+
+    now += 170 * 3600.0;  // past the 96- and 168-hour gifts
+    h.engine().Pause(false);
+    EXPECT_EQ(CurrencyController::GetBalance(), before + promised);
+    EXPECT_EQ(ReadData("notifications.json").find("Ruby gift"), std::string::npos);
+}
+
+}  // namespace
