@@ -36,6 +36,7 @@ std::optional<std::string> ReadAll(const fs::path& file) {
 
 // The patch set, or null when the folder holds none (no update to offer).
 JObjectPtr LoadSet(const fs::path& root) {
+    if (root.empty()) return nullptr;  // no patch folder: nothing to offer
     auto text = ReadAll(root / "patchset.json");
     if (!text) return nullptr;
     JObjectPtr set = JObject::OptParse(*text, nullptr);

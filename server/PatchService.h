@@ -8,9 +8,10 @@
 //                               {"Version", "URL", "Info"}}
 //   <patchRoot>/files/<name>   the current file of every patch
 // The set is read again on every request, so a packer run shows at once.
+// An empty patchRoot has no set: every check is answered with Type 0.
 //
 // Routes:
-//   POST /update/check          form field "P" = {"version", "patchVersion",
+//   POST /api/update/check      form field "P" = {"version", "patchVersion",
 //                               ...}; reply {"P": {"Type", ...}} or {"E": text}
 //   GET  /PatchDownload/<name>-<version>   the patch file (404 unless the
 //                               name is a plain file name listed in the set
@@ -29,7 +30,7 @@ class Server;
 
 class PatchService {
 public:
-    static constexpr const char* CHECK_PATH = "/update/check";
+    static constexpr const char* CHECK_PATH = "/api/update/check";
     static constexpr const char* DOWNLOAD_PREFIX = "/PatchDownload/";
 
     explicit PatchService(std::filesystem::path patchRoot);

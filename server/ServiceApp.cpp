@@ -39,10 +39,10 @@ ServiceApp::ServiceApp(ServiceOptions options) : options_(std::move(options)) {
     gameCenter_->Register(*api_, *http_);
     orders_->Register(*api_, *http_);
     accounts_->Register(*http_);
-    if (options_.patches) {
-        patches_ = std::make_unique<PatchService>(*options_.patches);
-        patches_->Register(*http_);
-    }
+    // Without a patch folder the update service answers every check with
+    // "no update".
+    patches_ = std::make_unique<PatchService>(options_.patches.value_or(std::filesystem::path()));
+    patches_->Register(*http_);
 }
 
 ServiceApp::~ServiceApp() {
