@@ -13,6 +13,7 @@
 #include <SDL.h>
 
 #include "app/Script.h"
+#include "client/login/InputField.h"
 #include "client/native/NativePlatform.h"
 #include "engine/AudioDevice.h"
 #include "engine/Engine.h"
@@ -21,7 +22,10 @@
 #include "engine/Resources.h"
 #include "engine/WebRequest.h"
 #include "game/play/GameSounds.h"
+#include "online/gamecenter/VelaGameCenter.h"
 #include "game/scene/Scenes.h"
+#include "platform/desktop/DesktopAnalytics.h"
+#include "platform/desktop/DesktopNotifications.h"
 #include "platform/desktop/DesktopPlatform.h"
 #include "platform/net/CurlWebClient.h"
 #include "platform/sdl/PngWriter.h"
@@ -29,6 +33,7 @@
 #include "platform/sdl/SdlContext.h"
 #include "platform/sdl/SdlWindow.h"
 #include "platform/sdl/SoftwareRenderer.h"
+#include "services/GameServices.h"
 #include "services/audio/AudioRig.h"
 #include "services/audio/Sound.h"
 #include "ui/fit/ScreenFit.h"
@@ -154,6 +159,10 @@ int App::Run() {
     struct Unbind {
         ~Unbind() { engine::PlayerPrefs::Bind(nullptr); }
     } unbind;
+    if (o.serviceUrl) {
+        engine::PlayerPrefs::SetString(VelaPlugin::VelaGameCenter::PREF_BASE_URL, *o.serviceUrl);
+        engine::PlayerPrefs::Save();
+    }
 
     // The desktop stand-in for the device plug-in, installed before any
     // scene starts (the start screen boots the client on it). Its settings
@@ -165,6 +174,16 @@ int App::Run() {
     if (!o.headless)
         pluginOptions.clipboard = [](const std::string& text) { SDL_SetClipboardText(text.c_str()); };
     VelaPlugin::Desktop::DesktopPlatform::Install(pluginOptions);
+    // The device's notifications and the analytics SDK: files in the data
+    // directory on desktop.
+    VelaPlugin::Desktop::DesktopLocalNotifications::Install(o.dataDir);
+    VelaPlugin::Desktop::DesktopAnalytics::Install(o.dataDir);
+    struct UninstallDeviceServices {
+        ~UninstallDeviceServices() {
+            engine::LocalNotifications::SetCurrent(nullptr);
+            engine::AnalyticsSink::SetCurrent(nullptr);
+        }
+    } uninstallDeviceServices;
 
     // The framebuffer is the screen: the window's pixels, or the headless
     // screen size; the screens fit their 1080x1920 layout to it.
@@ -183,11 +202,22 @@ int App::Run() {
         window->SetContentSize(int(screen.x), int(screen.y));
         window->SetPauseHandler([&eng] { eng.Pause(true); });
         window->SetResumeHandler([&eng] { eng.Pause(false); });
+        // Typing goes to the focused text field (the sign-in panel); the
+        // platform's text input runs only while one has the focus.
+        window->SetTextHandlers([](const std::string& text) { VelaPlugin::InputField::TypeText(text); },
+                                [] { return VelaPlugin::InputField::Backspace(); });
+        platform::SdlWindow::EnableTextInput(false);
+        VelaPlugin::InputField::onFocusChanged = [](VelaPlugin::InputField* field) {
+            platform::SdlWindow::EnableTextInput(field != nullptr);
+        };
         // The start screen keeps the display awake while the game runs.
         UI::ModMenu::keepScreenOn = [] { SDL_DisableScreenSaver(); };
     }
     struct Unhook {
-        ~Unhook() { UI::ModMenu::keepScreenOn = nullptr; }
+        ~Unhook() {
+            UI::ModMenu::keepScreenOn = nullptr;
+            VelaPlugin::InputField::onFocusChanged = nullptr;
+        }
     } unhook;
     eng.SetScreenSize(screen);
     platform::SoftwareRenderer renderer(int(screen.x), int(screen.y));
@@ -196,6 +226,9 @@ int App::Run() {
     // Sound, music and the click of the dialogs survive every scene; the
     // puzzle's jingles go to Sound by name.
     AudioRig::Create(eng);
+    // The ads policy, the return notifications and the shop, for every
+    // screen.
+    GameServices::Install(eng);
     GameSounds::player = [](const std::string& name, float volume) {
         if (!Sound::instance) return;
         if (name == "Match")

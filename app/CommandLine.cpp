@@ -52,6 +52,13 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
              return ParseSize(v, o.screenWidth, o.screenHeight) && o.screenWidth <= 8192 &&
                     o.screenHeight <= 8192;
          }},
+        // The address of the game's online services, kept in the settings
+        // for later runs; "" goes offline. Only http(s) addresses.
+        {"--service",
+         [&](const std::string& v) {
+             o.serviceUrl = v;
+             return v.empty() || v.rfind("http://", 0) == 0 || v.rfind("https://", 0) == 0;
+         }},
         {"--screenshot-width",
          [&](const std::string& v) {
              return ParseNumber(v, o.screenshotWidth) && o.screenshotWidth >= 90 &&
@@ -104,6 +111,9 @@ std::string Usage(const std::string& program) {
            "                         the height keeps the screen's shape)\n"
            "  --screen WxH           headless screen size in pixels (default 1080x1920)\n"
            "  --window WxH           initial window size (default 540x960; resizable)\n"
+           "  --service URL          address of the online services (the reference\n"
+           "                         service: http://127.0.0.1:PORT), kept for later\n"
+           "                         runs; \"\" plays offline\n"
            "  --help                 this text\n";
 }
 

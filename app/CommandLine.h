@@ -21,6 +21,8 @@ struct Options {
     int screenWidth = 1080, screenHeight = 1920;
     // Screenshots keep the screen's shape; 0: as wide as the screen.
     int screenshotWidth = 0;
+    // Set: the online services' address to store (empty = offline).
+    std::optional<std::string> serviceUrl;
     bool help = false;
 };
 

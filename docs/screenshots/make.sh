@@ -9,6 +9,9 @@ game="${1:-build}/app/wordconnect"
 run() {  # SCREEN WIDTH SCRIPT OUTDIR
   local data
   data="$(mktemp -d)"
+  # Advertisements close themselves, as a player would close them.
+  printf '%s' '{"Auto": {"interstitial": "close", "video": "close"}, "InterCloseDelay": 0}' \
+    > "$data/desktop_plugin.json"
   "$game" --headless --screen "$1" --screenshot-width "$2" --script "$3" \
     --screenshot-dir "$4" --data-dir "$data" 2>/dev/null
   rm -rf "$data"

@@ -98,9 +98,9 @@ T* RoundTopButton(Node* root, const char* name, float x, const std::string& icon
     return n->AddComponent<T>();
 }
 
-// The top bar: the free-stars video button on the left, the star balance
-// (target of the reward flight) with the shop's "+" on the right. Returns
-// the balance.
+// The top bar: the free-stars video button and the settings on the left,
+// the star balance (target of the reward flight) with the shop's "+" on the
+// right. Returns the balance.
 Node* BuildTopBar(Node* root) {
     auto* video = RoundTopButton<RewardedButton>(root, "FreeStarsButton", 90, "\u25B6", 56);
     Node* badge = video->node()->AddChild("Badge");
@@ -111,6 +111,11 @@ Node* BuildTopBar(Node* root) {
           Theme::kWhite)
         ->node()
         ->StretchToParent();
+
+    // The settings (sound, music, version, feedback) next to it.
+    auto* settings = RoundTopButton<ButtonOpenDialog>(root, "SettingsButton", 240, "\u2699", 64);
+    settings->dialogType = DialogType::Settings;
+    settings->dialogShow = DialogShow::REPLACE_CURRENT;
 
     Node* balance = TopBox(root, "StarBalance", 880, 90, {250, 96});
     Shadow(balance, 48, Shape::Kind::Rect, 6);

@@ -16,7 +16,8 @@ public:
     // Button centres in reference units from the lower-left corner.
     static constexpr float kPlayX = 540, kPlayY = 760;
     static constexpr float kWorldsX = 540, kWorldsY = 570;
-    static constexpr float kSocialX = 120, kSocialY = 130;
+    // Above the bottom strip that a banner advertisement covers.
+    static constexpr float kSocialX = 120, kSocialY = 250;
 
     static void Build(engine::Engine& engine, engine::Node* root);
 };

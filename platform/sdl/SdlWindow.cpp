@@ -111,10 +111,14 @@ void SdlWindow::HandleEvent(const SDL_Event& e) {
             break;
         case SDL_KEYDOWN: {
             SDL_Keycode k = e.key.keysym.sym;
+            if (k == SDLK_BACKSPACE && onErase_ && onErase_()) break;
             if (!e.key.repeat && (k == SDLK_ESCAPE || k == SDLK_AC_BACK || k == SDLK_BACKSPACE))
                 input_.QueueBack();
             break;
         }
+        case SDL_TEXTINPUT:
+            if (onText_) onText_(e.text.text);
+            break;
         // Mouse events that SDL synthesises from touches are skipped: the
         // finger events below already carry them.
         case SDL_MOUSEBUTTONDOWN:
@@ -210,6 +214,13 @@ void SdlWindow::Present(const uint32_t* pixels, int width, int height, Capture* 
             engine::Log::Error(std::string("cannot read the window back: ") + SDL_GetError());
     }
     SDL_RenderPresent(renderer_);
+}
+
+void SdlWindow::EnableTextInput(bool on) {
+    if (on)
+        SDL_StartTextInput();
+    else
+        SDL_StopTextInput();
 }
 
 }  // namespace platform

@@ -72,6 +72,15 @@ public:
     bool Minimized() const { return minimized_; }
     void SetPauseHandler(std::function<void()> handler) { onPause_ = std::move(handler); }
     void SetResumeHandler(std::function<void()> handler) { onResume_ = std::move(handler); }
+    // Typed text (UTF-8) while text input is on; Backspace goes to the text
+    // handler's owner first (`erase` answers whether a field took it) and
+    // acts as the back key otherwise.
+    void SetTextHandlers(std::function<void(const std::string&)> type, std::function<bool()> erase) {
+        onText_ = std::move(type);
+        onErase_ = std::move(erase);
+    }
+    // Turns the platform's text input (on-screen keyboard, IME) on or off.
+    static void EnableTextInput(bool on);
 
     // Size of the framebuffer pointer positions are mapped into; Present()
     // updates it. The reference space defaults to the same size.
@@ -104,6 +113,8 @@ private:
     bool fingerDown_ = false;
     int64_t finger_ = 0;
     std::function<void()> onPause_, onResume_;
+    std::function<void(const std::string&)> onText_;
+    std::function<bool()> onErase_;
 };
 
 }  // namespace platform

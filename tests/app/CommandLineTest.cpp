@@ -13,7 +13,7 @@ TEST(CommandLineTest, ParsesEveryOption) {
     auto r = ParseCommandLine({"--headless", "--data-dir", "/d", "--assets", "/a", "--frames", "5",
                                "--seconds", "2.5", "--script", "s.txt", "--screenshot-dir", "/shots",
                                "--window", "300x400", "--screenshot-width", "360", "--screen",
-                               "2048x1536"});
+                               "2048x1536", "--service", "http://127.0.0.1:8080"});
     ASSERT_EQ(r.error, "");
     const Options& o = r.options;
     EXPECT_TRUE(o.headless);
@@ -28,12 +28,15 @@ TEST(CommandLineTest, ParsesEveryOption) {
     EXPECT_EQ(o.screenshotWidth, 360);
     EXPECT_EQ(o.screenWidth, 2048);
     EXPECT_EQ(o.screenHeight, 1536);
+    EXPECT_EQ(o.serviceUrl, "http://127.0.0.1:8080");
 
     // Defaults: the reference screen, screenshots as wide as the screen.
     const Options d = ParseCommandLine({}).options;
     EXPECT_EQ(d.screenWidth, 1080);
     EXPECT_EQ(d.screenHeight, 1920);
     EXPECT_EQ(d.screenshotWidth, 0);
+    EXPECT_FALSE(d.serviceUrl.has_value());
+    EXPECT_EQ(ParseCommandLine({"--service", ""}).options.serviceUrl, "");
 }
 
 TEST(CommandLineTest, RejectsBadArguments) {
@@ -52,6 +55,7 @@ TEST(CommandLineTest, RejectsBadArguments) {
              {{"--screenshot-width", "12"}, "bad value for --screenshot-width: \"12\""},
              {{"--screen", "1x0"}, "bad value for --screen: \"1x0\""},
              {{"--screen", "wide"}, "bad value for --screen: \"wide\""},
+             {{"--service", "file:///etc"}, "bad value for --service: \"file:///etc\""},
          }) {
         EXPECT_EQ(ParseCommandLine(c.args).error, c.error);
     }

@@ -162,10 +162,17 @@ TEST_F(HomeServicesTest, TheHomeScreenAsksForTheBannerAndHidesItWhenItGoes) {
     EXPECT_EQ(Count("hideBannerAds"), 1);
 }
 
-TEST_F(HomeServicesTest, ThePlusOfTheBalanceOpensTheShop) {
-    screen->Find("StarBalance/ShopButton")->GetComponent<engine::Button>()->Click();
-    ASSERT_NE(DialogController::instance, nullptr);
-    EXPECT_TRUE(DialogController::instance->IsDialogShowing(DialogType::Shop));
+TEST_F(HomeServicesTest, TheTopBarOpensTheShopAndTheSettings) {
+    const std::pair<const char*, DialogType> buttons[] = {
+        {"StarBalance/ShopButton", DialogType::Shop},
+        {"SettingsButton", DialogType::Settings},
+    };
+    for (const auto& [path, type] : buttons) {
+        SCOPED_TRACE(path);
+        screen->Find(path)->GetComponent<engine::Button>()->Click();
+        ASSERT_NE(DialogController::instance, nullptr);
+        EXPECT_TRUE(DialogController::instance->IsDialogShowing(type));
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -146,6 +146,12 @@ protected:
         dir_ = fs::path(WC_TEST_TMP) / "playthrough";
         fs::remove_all(dir_);
         fs::create_directories(dir_ / "shots");
+        // The program's advertisements (paced and before levels of the
+        // first world) close themselves, as a player would close them; the
+        // dry run that writes the script shows none.
+        fs::create_directories(dir_ / "data");
+        std::ofstream(dir_ / "data" / "desktop_plugin.json")
+            << R"({"Auto": {"interstitial": "close", "video": "close"}, "InterCloseDelay": 0})";
     }
 
     bool WinShowing() {
