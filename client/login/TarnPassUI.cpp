@@ -20,6 +20,7 @@
 #include "ui/stack/UIStack.h"
 #include "ui/tips/CommonTip.h"
 #include "ui/tips/QRCode.h"
+#include "ui/tips/QRCodeNodes.h"
 #include "ui/tips/WaitTip.h"
 
 namespace VelaPlugin {
@@ -109,32 +110,7 @@ void DrawQRCode(Node* plate, const std::string& text) {
                            " bytes as a QR code");
         return;
     }
-    const int width = qr->Width();
-    const float module = std::floor(TarnPassUI::kCodeSize /
-                                    static_cast<float>(width + 2 * TarnPassUI::kQuietModules));
-    const float side = module * static_cast<float>(width);
-    const float snap = std::fmod(side, 2.0f) != 0 ? 0.5f : 0;
-    Node* code = plate->AddChild("Code");
-    code->SetSize({side, side});
-    code->SetAnchoredPosition({snap, snap});
-    const float half = side / 2;
-    for (int y = 0; y < width; ++y) {
-        for (int x = 0; x < width;) {
-            if (!qr->Dark(x, y)) {
-                ++x;
-                continue;
-            }
-            int end = x;
-            while (end < width && qr->Dark(end, y))
-                ++end;
-            Node* run = code->AddChild("Run");
-            run->SetSize({module * static_cast<float>(end - x), module});
-            run->SetAnchoredPosition({module * (static_cast<float>(x + end) / 2) - half,
-                                      half - module * (static_cast<float>(y) + 0.5f)});
-            run->AddComponent<engine::Shape>()->color = {0, 0, 0, 1};
-            x = end;
-        }
-    }
+    QRCodeNodes::Draw(plate, *qr, TarnPassUI::kCodeSize, TarnPassUI::kQuietModules);
 }
 
 void OnClick(Node* root, const std::string& path, std::function<void()> fn) {

@@ -30,11 +30,11 @@
 #include "game/wheel/LineDrawer.h"
 #include "game/wheel/Pan.h"
 #include "game/wheel/TextPreview.h"
+#include "services/audio/SettingsDialogTemplate.h"
 #include "services/dialogs/ButtonOpenDialog.h"
 #include "services/dialogs/ButtonPause.h"
 #include "services/dialogs/DialogController.h"
 #include "services/dialogs/DialogOverlay.h"
-#include "services/audio/SettingsDialogTemplate.h"
 #include "services/dialogs/DialogTemplates.h"
 #include "services/shop/ShopDialogTemplate.h"
 #include "services/utils/Toast.h"
@@ -129,18 +129,7 @@ void BuildTopBar(Node* root) {
     Label(title, "LEVEL " + std::to_string(AbsoluteLevelNumber()), 64, Theme::kWhite);
 
     // The star balance: the target of every star flight.
-    Node* balance = TopBox(root, ExtraWordDialog::kBalanceName, 900, 90, {250, 96});
-    Shadow(balance, 48, Shape::Kind::Rect, 6);
-    Node* pill = balance->AddChild("Pill");
-    pill->StretchToParent();
-    Fill(pill, {0.08f, 0.16f, 0.32f, 0.45f}, 48);
-    Node* star = SceneTemplates::StarIcon(balance, 78);
-    star->SetAnchoredPosition({-78, 2});
-    Node* count = balance->AddChild("Count");
-    count->SetSize({150, 96});
-    count->SetAnchoredPosition({38, 0});
-    auto* display = balance->AddComponent<CurrencyBallance>();
-    display->text = Label(count, "", 56, Theme::kWhite);
+    ScreenKit::StarBalance(root, ExtraWordDialog::kBalanceName, 900);
 }
 
 WordRegion* BuildBoard(Node* root) {
@@ -306,8 +295,8 @@ void PlayScreen::Build(engine::Engine& /*engine*/, Node* root) {
 
     Node* error = BuildLoadError(root);
     main->loadErrorMessage = error;
-    main->playObjects = {pan->node(), preview->node(), shuffle->node(), hint->node(),
-                         bonus->node(), video->node()};
+    main->playObjects = {pan->node(),  preview->node(), shuffle->node(),
+                         hint->node(), bonus->node(),   video->node()};
 
     SceneTemplates::Create(root);
     Node* pool = root->AddChild("StarPool");

@@ -6,6 +6,8 @@
 #include "engine/Behaviour.h"
 #include "engine/Node.h"
 #include "engine/Text.h"
+#include "game/play/CurrencyBallance.h"
+#include "game/scene/SceneTemplates.h"
 #include "game/scene/Theme.h"
 #include "game/screens/BackgroundChanger.h"
 #include "ui/fit/ScreenFit.h"
@@ -43,7 +45,9 @@ public:
     }
 
     // The sky's colour, darker: the bars frame the playable area.
-    static engine::Color Deep(engine::Color c) { return {c.r * 0.62f, c.g * 0.62f, c.b * 0.66f, 1}; }
+    static engine::Color Deep(engine::Color c) {
+        return {c.r * 0.62f, c.g * 0.62f, c.b * 0.66f, 1};
+    }
 };
 
 }  // namespace
@@ -158,6 +162,21 @@ Node* Finger(Node* parent, Vec2 localPosition) {
     anim->Play("Tap");
     n->SetActive(false);
     return n;
+}
+
+engine::Node* StarBalance(engine::Node* root, const char* name, float x) {
+    engine::Node* balance = TopBox(root, name, x, 90, {250, 96});
+    Shadow(balance, 48, engine::Shape::Kind::Rect, 6);
+    engine::Node* pill = balance->AddChild("Pill");
+    pill->StretchToParent();
+    Fill(pill, {0.08f, 0.16f, 0.32f, 0.45f}, 48);
+    engine::Node* star = SceneTemplates::StarIcon(balance, 78);
+    star->SetAnchoredPosition({-78, 2});
+    engine::Node* count = balance->AddChild("Count");
+    count->SetSize({150, 96});
+    count->SetAnchoredPosition({38, 0});
+    balance->AddComponent<CurrencyBallance>()->text = Label(count, "", 56, Theme::kWhite);
+    return balance;
 }
 
 }  // namespace ScreenKit

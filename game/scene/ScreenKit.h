@@ -42,6 +42,10 @@ T* Pill(engine::Node* parent, const char* name, engine::Vec2 center, engine::Vec
 // The first-run pointing finger: a hand that taps in place, hidden until
 // shown.
 engine::Node* Finger(engine::Node* parent, engine::Vec2 localPosition);
+// The star balance of a top bar: a translucent pill with a star and the
+// live count (a CurrencyBallance), centred at `x` in the top strip. It is
+// the target of the star flights.
+engine::Node* StarBalance(engine::Node* root, const char* name, float x);
 
 }  // namespace ScreenKit
 

@@ -15,10 +15,10 @@
 #include "game/play/CurrencyBallance.h"
 #include "game/play/StarPool.h"
 #include "game/scene/SceneTemplates.h"
+#include "game/scene/ScreenKit.h"
 #include "game/scene/Theme.h"
 #include "game/screens/HomeController.h"
 #include "game/screens/ScreenDialogs.h"
-#include "game/scene/ScreenKit.h"
 #include "services/ads/RewardedButton.h"
 #include "services/ads/ShowBanner.h"
 #include "services/dialogs/ButtonOpenDialog.h"
@@ -117,17 +117,7 @@ Node* BuildTopBar(Node* root) {
     settings->dialogType = DialogType::Settings;
     settings->dialogShow = DialogShow::REPLACE_CURRENT;
 
-    Node* balance = TopBox(root, "StarBalance", 880, 90, {250, 96});
-    Shadow(balance, 48, Shape::Kind::Rect, 6);
-    Node* pill = balance->AddChild("Pill");
-    pill->StretchToParent();
-    Fill(pill, {0.08f, 0.16f, 0.32f, 0.45f}, 48);
-    Node* star = SceneTemplates::StarIcon(balance, 78);
-    star->SetAnchoredPosition({-78, 2});
-    Node* count = balance->AddChild("Count");
-    count->SetSize({150, 96});
-    count->SetAnchoredPosition({38, 0});
-    balance->AddComponent<CurrencyBallance>()->text = Label(count, "", 56, Theme::kWhite);
+    Node* balance = StarBalance(root, "StarBalance", 880);
 
     // "+" at the pill's left end opens the shop.
     Node* plus = balance->AddChild("ShopButton");

@@ -11,6 +11,7 @@
 #include "ui/stack/UIMod.h"
 #include "ui/stack/UIResources.h"
 #include "ui/tips/QRCode.h"
+#include "ui/tips/QRCodeNodes.h"
 
 void QRCodeDialog::RegisterTemplates() {
     UIResources::RegisterDefault(kBackgroundPath, &QRCodeDialog::BuildBackground);
@@ -63,34 +64,9 @@ void QRCodeDialog::Draw() {
                            " bytes");
         return;
     }
-    const int width = qr->Width();
-    // Whole reference units per module, and module edges on whole units
-    // (the plate's centre is on one), so neighbouring runs leave no seams.
-    moduleSize_ = std::floor(kCodeSize / static_cast<float>(width + 2 * kQuietModules));
-    const float side = moduleSize_ * static_cast<float>(width);
-    const float snap = std::fmod(side, 2.0f) != 0 ? 0.5f : 0;
-    code_ = plate->AddChild("Code");
-    code_->SetSize({side, side});
-    code_->SetAnchoredPosition({snap, snap});
-    const float half = side / 2;
-    // One rectangle per horizontal run of dark modules, row 0 at the top.
-    for (int y = 0; y < width; ++y) {
-        for (int x = 0; x < width;) {
-            if (!qr->Dark(x, y)) {
-                ++x;
-                continue;
-            }
-            int end = x;
-            while (end < width && qr->Dark(end, y))
-                ++end;
-            engine::Node* run = code_->AddChild("Run");
-            run->SetSize({moduleSize_ * static_cast<float>(end - x), moduleSize_});
-            run->SetAnchoredPosition({moduleSize_ * (static_cast<float>(x + end) / 2) - half,
-                                      half - moduleSize_ * (static_cast<float>(y) + 0.5f)});
-            run->AddComponent<engine::Shape>()->color = {0, 0, 0, 1};
-            x = end;
-        }
-    }
+    QRCodeNodes drawn = QRCodeNodes::Draw(plate, *qr, kCodeSize, kQuietModules);
+    code_ = drawn.code;
+    moduleSize_ = drawn.moduleSize;
 }
 
 void QRCodeDialog::Close() {
