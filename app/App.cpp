@@ -1,8 +1,8 @@
 #include "app/App.h"
 
-#include <csignal>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -22,8 +22,8 @@
 #include "engine/Resources.h"
 #include "engine/WebRequest.h"
 #include "game/play/GameSounds.h"
-#include "online/gamecenter/VelaGameCenter.h"
 #include "game/scene/Scenes.h"
+#include "online/gamecenter/VelaGameCenter.h"
 #include "platform/desktop/DesktopAnalytics.h"
 #include "platform/desktop/DesktopNotifications.h"
 #include "platform/desktop/DesktopPlatform.h"
@@ -46,7 +46,9 @@ namespace fs = std::filesystem;
 using engine::Log;
 
 volatile std::sig_atomic_t gStop = 0;
-extern "C" void OnSignal(int) { gStop = 1; }
+extern "C" void OnSignal(int) {
+    gStop = 1;
+}
 
 constexpr double kHeadlessFrame = 1.0 / 60.0;
 using engine::Vec2;
@@ -115,9 +117,11 @@ int App::Run() {
     if (!PrepareWritableDir(o.dataDir, "data directory")) return 1;
     if (o.screenshotDir.empty()) o.screenshotDir = ".";
     bool wantsShots = false;
-    for (auto& c : commands) wantsShots |= c.kind == ScriptCommand::Kind::Screenshot;
+    for (auto& c : commands)
+        wantsShots |= c.kind == ScriptCommand::Kind::Screenshot;
     if (wantsShots && !PrepareWritableDir(o.screenshotDir, "screenshot directory")) return 1;
-    if (!fs::is_directory(o.assetsDir)) Log::Warning("the assets folder " + o.assetsDir + " does not exist");
+    if (!fs::is_directory(o.assetsDir))
+        Log::Warning("the assets folder " + o.assetsDir + " does not exist");
 
     platform::SdlContext sdl(o.headless ? platform::SdlContext::Mode::Headless
                                         : platform::SdlContext::Mode::Video);
@@ -172,7 +176,9 @@ int App::Run() {
     VelaPlugin::Desktop::DesktopPlugin::Options pluginOptions;
     pluginOptions.openBrowser = !o.headless;
     if (!o.headless)
-        pluginOptions.clipboard = [](const std::string& text) { SDL_SetClipboardText(text.c_str()); };
+        pluginOptions.clipboard = [](const std::string& text) {
+            SDL_SetClipboardText(text.c_str());
+        };
     VelaPlugin::Desktop::DesktopPlatform::Install(pluginOptions);
     // The device's notifications and the analytics SDK: files in the data
     // directory on desktop.
@@ -204,8 +210,9 @@ int App::Run() {
         window->SetResumeHandler([&eng] { eng.Pause(false); });
         // Typing goes to the focused text field (the sign-in panel); the
         // platform's text input runs only while one has the focus.
-        window->SetTextHandlers([](const std::string& text) { VelaPlugin::InputField::TypeText(text); },
-                                [] { return VelaPlugin::InputField::Backspace(); });
+        window->SetTextHandlers(
+            [](const std::string& text) { VelaPlugin::InputField::TypeText(text); },
+            [] { return VelaPlugin::InputField::Backspace(); });
         platform::SdlWindow::EnableTextInput(false);
         VelaPlugin::InputField::onFocusChanged = [](VelaPlugin::InputField* field) {
             platform::SdlWindow::EnableTextInput(field != nullptr);
@@ -260,8 +267,10 @@ int App::Run() {
         }
         eng.Render(*shots);
         std::string path = (fs::path(o.screenshotDir) / name).string();
-        if (platform::PngWriter::Write(path, *shots)) Log::Info("screenshot " + path);
-        else shotFailed = true;
+        if (platform::PngWriter::Write(path, *shots))
+            Log::Info("screenshot " + path);
+        else
+            shotFailed = true;
     });
     // Script points are in the screens' reference layout; the fit of the
     // screen on show takes them to the screen (1:1 at 1080x1920).

@@ -28,10 +28,26 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     Options& o = r.options;
     using Setter = std::function<bool(const std::string&)>;
     const std::map<std::string, Setter> valued = {
-        {"--data-dir", [&](const std::string& v) { o.dataDir = v; return !v.empty(); }},
-        {"--assets", [&](const std::string& v) { o.assetsDir = v; return !v.empty(); }},
-        {"--script", [&](const std::string& v) { o.scriptFile = v; return !v.empty(); }},
-        {"--screenshot-dir", [&](const std::string& v) { o.screenshotDir = v; return !v.empty(); }},
+        {"--data-dir",
+         [&](const std::string& v) {
+             o.dataDir = v;
+             return !v.empty();
+         }},
+        {"--assets",
+         [&](const std::string& v) {
+             o.assetsDir = v;
+             return !v.empty();
+         }},
+        {"--script",
+         [&](const std::string& v) {
+             o.scriptFile = v;
+             return !v.empty();
+         }},
+        {"--screenshot-dir",
+         [&](const std::string& v) {
+             o.screenshotDir = v;
+             return !v.empty();
+         }},
         {"--frames",
          [&](const std::string& v) {
              long n = 0;
@@ -46,7 +62,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
              o.seconds = s;
              return true;
          }},
-        {"--window", [&](const std::string& v) { return ParseSize(v, o.windowWidth, o.windowHeight); }},
+        {"--window",
+         [&](const std::string& v) { return ParseSize(v, o.windowWidth, o.windowHeight); }},
         {"--screen",
          [&](const std::string& v) {
              return ParseSize(v, o.screenWidth, o.screenHeight) && o.screenWidth <= 8192 &&
@@ -94,7 +111,9 @@ std::string Usage(const std::string& program) {
            " [options]\n"
            "  --headless             draw offscreen, no window\n"
            "  --data-dir DIR         where progress and settings live\n"
-           "                         (default: " + DefaultDataDir() + ")\n"
+           "                         (default: " +
+           DefaultDataDir() +
+           ")\n"
            "  --assets DIR           game data folder\n"
            "  --frames N             run N frames, then quit\n"
            "  --seconds S            run S seconds of game time, then quit\n"

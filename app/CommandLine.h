@@ -10,8 +10,8 @@ namespace app {
 
 struct Options {
     bool headless = false;
-    std::string dataDir;        // empty: the user's XDG data directory
-    std::string assetsDir;      // empty: the built-in default
+    std::string dataDir;            // empty: the user's XDG data directory
+    std::string assetsDir;          // empty: the built-in default
     std::optional<long> frames;     // run this many frames, then quit
     std::optional<double> seconds;  // run this long (game clock), then quit
     std::string scriptFile;

@@ -29,7 +29,8 @@ bool PlainFileName(const std::string& name) {
 // Position along the polyline at fraction t of its length.
 Vec2 AlongPath(const std::vector<Vec2>& pts, double t) {
     double total = 0;
-    for (size_t i = 1; i < pts.size(); ++i) total += engine::Distance(pts[i - 1], pts[i]);
+    for (size_t i = 1; i < pts.size(); ++i)
+        total += engine::Distance(pts[i - 1], pts[i]);
     if (total <= 0) return pts.back();
     double want = t * total;
     for (size_t i = 1; i < pts.size(); ++i) {
@@ -52,7 +53,8 @@ ScriptParse ParseScript(const std::string& text) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         std::istringstream words(line);
         std::vector<std::string> w;
-        for (std::string s; words >> s;) w.push_back(s);
+        for (std::string s; words >> s;)
+            w.push_back(s);
         if (w.empty() || w[0][0] == '#') continue;
         auto fail = [&](const std::string& why) {
             out.error = "line " + std::to_string(number) + ": " + line + ": " + why;
@@ -74,7 +76,8 @@ ScriptParse ParseScript(const std::string& text) {
             c.kind = ScriptCommand::Kind::Tap;
             c.points = {{float(nums[0]), float(nums[1])}};
         } else if (cmd == "drag") {
-            if (!numeric || nums.size() < 4) return fail("expected: drag X1 Y1 X2 Y2 ... [SECONDS]");
+            if (!numeric || nums.size() < 4)
+                return fail("expected: drag X1 Y1 X2 Y2 ... [SECONDS]");
             c.kind = ScriptCommand::Kind::Drag;
             c.seconds = kDefaultDragSeconds;
             if (nums.size() % 2 == 1) {
@@ -82,7 +85,8 @@ ScriptParse ParseScript(const std::string& text) {
                 nums.pop_back();
                 if (c.seconds < 0) return fail("the duration must not be negative");
             }
-            for (size_t i = 0; i < nums.size(); i += 2) c.points.push_back({float(nums[i]), float(nums[i + 1])});
+            for (size_t i = 0; i < nums.size(); i += 2)
+                c.points.push_back({float(nums[i]), float(nums[i + 1])});
         } else if (cmd == "wait") {
             if (!numeric || nums.size() != 1 || nums[0] < 0) return fail("expected: wait SECONDS");
             c.kind = ScriptCommand::Kind::Wait;
@@ -153,7 +157,7 @@ void ScriptPlayer::BeforeFrame(engine::Input& input, double dt) {
                     ++index_;
                 } else {
                     input.QueuePointer(PointerPhase::Move,
-                                      At(AlongPath(c.points, dragElapsed_ / c.seconds)));
+                                       At(AlongPath(c.points, dragElapsed_ / c.seconds)));
                 }
                 return;
         }

@@ -19,8 +19,12 @@ double CallAction::Step(double dt) {
     return dt;
 }
 
-SequenceAction& SequenceAction::Wait(double seconds) { return Then(Delay(seconds)); }
-SequenceAction& SequenceAction::Call(std::function<void()> fn) { return Then(engine::Call(std::move(fn))); }
+SequenceAction& SequenceAction::Wait(double seconds) {
+    return Then(Delay(seconds));
+}
+SequenceAction& SequenceAction::Call(std::function<void()> fn) {
+    return Then(engine::Call(std::move(fn)));
+}
 
 double SequenceAction::Step(double dt) {
     while (index_ < steps_.size()) {

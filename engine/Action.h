@@ -56,7 +56,10 @@ class SequenceAction : public Action {
 public:
     SequenceAction() = default;
     explicit SequenceAction(std::vector<ActionPtr> steps) : steps_(std::move(steps)) {}
-    SequenceAction& Then(ActionPtr a) { steps_.push_back(std::move(a)); return *this; }
+    SequenceAction& Then(ActionPtr a) {
+        steps_.push_back(std::move(a));
+        return *this;
+    }
     SequenceAction& Wait(double seconds);
     SequenceAction& Call(std::function<void()> fn);
     double Step(double dt) override;
@@ -80,7 +83,8 @@ private:
 // count is the number of runs, not "once plus repeats".
 class RepeatAction : public Action {
 public:
-    RepeatAction(std::function<ActionPtr()> make, int times) : make_(std::move(make)), times_(times) {}
+    RepeatAction(std::function<ActionPtr()> make, int times)
+        : make_(std::move(make)), times_(times) {}
     double Step(double dt) override;
 
 private:
@@ -90,8 +94,12 @@ private:
     ActionPtr current_;
 };
 
-inline ActionPtr Delay(double s) { return std::make_shared<DelayAction>(s); }
-inline ActionPtr Call(std::function<void()> fn) { return std::make_shared<CallAction>(std::move(fn)); }
+inline ActionPtr Delay(double s) {
+    return std::make_shared<DelayAction>(s);
+}
+inline ActionPtr Call(std::function<void()> fn) {
+    return std::make_shared<CallAction>(std::move(fn));
+}
 inline ActionPtr Sequence(std::vector<ActionPtr> steps) {
     return std::make_shared<SequenceAction>(std::move(steps));
 }

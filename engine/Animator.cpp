@@ -6,14 +6,17 @@
 
 namespace engine {
 
-Animator::Animator() { states_["Idle"] = State{"Idle", 0, false, "", nullptr}; }
+Animator::Animator() {
+    states_["Idle"] = State{"Idle", 0, false, "", nullptr};
+}
 
 void Animator::AddState(State state) {
     std::string name = state.name;
     states_[name] = std::move(state);
 }
 
-void Animator::AddTrigger(const std::string& trigger, const std::string& to, const std::string& from) {
+void Animator::AddTrigger(const std::string& trigger, const std::string& to,
+                          const std::string& from) {
     triggers_.push_back({trigger, from, to});
 }
 
@@ -26,7 +29,9 @@ void Animator::SetTrigger(const std::string& trigger) {
     ApplyTransitions();
 }
 
-void Animator::ResetTrigger(const std::string& trigger) { setTriggers_.erase(trigger); }
+void Animator::ResetTrigger(const std::string& trigger) {
+    setTriggers_.erase(trigger);
+}
 
 void Animator::SetBool(const std::string& param, bool value) {
     auto it = bools_.find(param);
@@ -45,7 +50,9 @@ bool Animator::GetBool(const std::string& param) const {
     return it != bools_.end() && it->second;
 }
 
-void Animator::Play(const std::string& state) { Enter(state); }
+void Animator::Play(const std::string& state) {
+    Enter(state);
+}
 
 float Animator::normalizedTime() const {
     auto it = states_.find(current_);
@@ -84,7 +91,9 @@ void Animator::Pose() {
     s.sample(*node(), std::clamp(t, 0.f, 1.f));
 }
 
-void Animator::Update() { Advance(static_cast<float>(engine().time().deltaTime)); }
+void Animator::Update() {
+    Advance(static_cast<float>(engine().time().deltaTime));
+}
 
 void Animator::Advance(float dt) {
     elapsed_ += dt * speed;

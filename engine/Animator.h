@@ -22,16 +22,17 @@ public:
 
     struct State {
         std::string name;
-        float length = 0;   // seconds; 0 = a pose held until a transition
+        float length = 0;  // seconds; 0 = a pose held until a transition
         bool loop = false;
-        std::string next;   // state after the clip ends (non-looping)
+        std::string next;  // state after the clip ends (non-looping)
         Sampler sample;
     };
 
     Animator();
     void AddState(State state);
     // From `from` ("" = any state) to `to` when `trigger` is set.
-    void AddTrigger(const std::string& trigger, const std::string& to, const std::string& from = "");
+    void AddTrigger(const std::string& trigger, const std::string& to,
+                    const std::string& from = "");
     // To `to` whenever the boolean `param` becomes `value` (from any state).
     void AddBoolTransition(const std::string& param, bool value, const std::string& to);
 

@@ -10,8 +10,10 @@ void Behaviour::SetEnabled(bool on) {
     enabled_ = on;
     Node* n = node();
     if (!n || destroyed_ || !n->activeInHierarchy()) return;
-    if (on) n->engine().EnableBehaviour(this);
-    else n->engine().DisableBehaviour(this);
+    if (on)
+        n->engine().EnableBehaviour(this);
+    else
+        n->engine().DisableBehaviour(this);
 }
 
 bool Behaviour::isActiveAndEnabled() const {

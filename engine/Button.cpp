@@ -7,7 +7,8 @@ namespace engine {
 void Button::Click() {
     // A handler may change the list (or destroy us at frame end): iterate a copy.
     auto handlers = onClick_;
-    for (auto& fn : handlers) fn();
+    for (auto& fn : handlers)
+        fn();
 }
 
 void Button::OnPointerDown(const PointerData&) {
@@ -23,12 +24,16 @@ void Button::Release() {
     node()->SetLocalScale(restScale_);
 }
 
-void Button::OnPointerUp(const PointerData&) { Release(); }
+void Button::OnPointerUp(const PointerData&) {
+    Release();
+}
 
 void Button::OnPointerClick(const PointerData&) {
     if (interactable) Click();
 }
 
-void Button::OnDisable() { Release(); }
+void Button::OnDisable() {
+    Release();
+}
 
 }  // namespace engine

@@ -21,7 +21,8 @@ Engine::Engine(Vec2 screenSize)
 Engine::~Engine() {
     // Deliver OnDisable / OnDestroy to everything still alive.
     for (Node* root : {persistentRoot_.get(), sceneRoot_.get()}) {
-        while (!root->children_.empty()) DestroyNow(root->children_.back().get());
+        while (!root->children_.empty())
+            DestroyNow(root->children_.back().get());
     }
     if (current_ == this) current_ = previous_;
 }
@@ -162,18 +163,21 @@ void Engine::FlushDestroyed() {
             if (!token.expired()) DestroyNow(n);
     }
     std::erase(behaviours_, nullptr);
-    for (size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->slot_ = i;
+    for (size_t i = 0; i < behaviours_.size(); ++i)
+        behaviours_[i]->slot_ = i;
 }
 
 void Engine::DestroyNow(Node* node) {
     std::vector<Behaviour*> list;
     node->CollectBehaviours(list);
-    for (Behaviour* b : list) DisableBehaviour(b);
+    for (Behaviour* b : list)
+        DisableBehaviour(b);
     for (Behaviour* b : list) {
         b->destroyed_ = true;
         if (b->awoken_) b->OnDestroy();
         scheduler_.CancelAll(b);
-        if (b->slot_ < behaviours_.size() && behaviours_[b->slot_] == b) behaviours_[b->slot_] = nullptr;
+        if (b->slot_ < behaviours_.size() && behaviours_[b->slot_] == b)
+            behaviours_[b->slot_] = nullptr;
     }
     Node* parent = node->parent_;
     if (!parent) return;
@@ -188,7 +192,8 @@ void Engine::DestroyComponentNow(Component* c) {
         DisableBehaviour(b);
         if (b->awoken_) b->OnDestroy();
         scheduler_.CancelAll(b);
-        if (b->slot_ < behaviours_.size() && behaviours_[b->slot_] == b) behaviours_[b->slot_] = nullptr;
+        if (b->slot_ < behaviours_.size() && behaviours_[b->slot_] == b)
+            behaviours_[b->slot_] = nullptr;
     }
     auto& comps = n->components_;
     auto it = std::find_if(comps.begin(), comps.end(), [c](auto& p) { return p.get() == c; });
@@ -200,7 +205,8 @@ void Engine::DontDestroyOnLoad(Node* node) {
     // Only whole top-level objects can survive; a child takes its top-level
     // ancestor along.
     Node* top = node;
-    while (top->parent_ && top->parent_ != sceneRoot_.get() && top->parent_ != persistentRoot_.get())
+    while (top->parent_ && top->parent_ != sceneRoot_.get() &&
+           top->parent_ != persistentRoot_.get())
         top = top->parent_;
     top->persistent_ = true;
     if (top->parent_ == sceneRoot_.get()) top->SetParent(persistentRoot_.get());
@@ -247,9 +253,11 @@ void Engine::LoadScene(const std::string& name) {
 
 void Engine::DoLoadScene(int index) {
     Node* root = sceneRoot_.get();
-    while (!root->children_.empty()) DestroyNow(root->children_.back().get());
+    while (!root->children_.empty())
+        DestroyNow(root->children_.back().get());
     std::erase(behaviours_, nullptr);
-    for (size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->slot_ = i;
+    for (size_t i = 0; i < behaviours_.size(); ++i)
+        behaviours_[i]->slot_ = i;
     activeScene_ = index;
     scenes_[static_cast<size_t>(index)].build(*this, root);
 }
@@ -284,7 +292,8 @@ void Engine::ForEachNode(const std::function<void(Node&)>& fn, bool includeInact
     std::function<void(Node&)> walk = [&](Node& n) {
         if (!includeInactive && !n.activeInHierarchy()) return;
         fn(n);
-        for (size_t i = 0; i < n.children_.size(); ++i) walk(*n.children_[i]);
+        for (size_t i = 0; i < n.children_.size(); ++i)
+            walk(*n.children_[i]);
     };
     walk(*sceneRoot_);
     walk(*persistentRoot_);

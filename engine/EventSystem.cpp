@@ -70,7 +70,8 @@ void EventSystem::Process(const Input& input) {
                     PointerHandler* h = pressed_;
                     pressed_ = nullptr;
                     h->OnPointerUp(data_);
-                    if (!pressedAlive_.expired() && HandlerAt(e.position) == h) h->OnPointerClick(data_);
+                    if (!pressedAlive_.expired() && HandlerAt(e.position) == h)
+                        h->OnPointerClick(data_);
                 }
                 pressed_ = nullptr;
                 break;

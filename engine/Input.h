@@ -25,9 +25,9 @@ public:
     void QueueBack() { pendingBack_ = true; }
 
     // This frame's state.
-    bool PointerDown() const { return down_; }    // went down this frame
-    bool PointerHeld() const { return held_; }    // is down now
-    bool PointerUp() const { return up_; }        // went up this frame
+    bool PointerDown() const { return down_; }  // went down this frame
+    bool PointerHeld() const { return held_; }  // is down now
+    bool PointerUp() const { return up_; }      // went up this frame
     Vec2 PointerPosition() const { return position_; }
     bool BackPressed() const { return back_; }
     // Every event delivered this frame, in order (the UI dispatcher uses it).

@@ -21,9 +21,12 @@ Sinks& State() {
 
 const char* Prefix(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return "";
-        case LogLevel::Warning: return "warning: ";
-        case LogLevel::Error: return "error: ";
+        case LogLevel::Info:
+            return "";
+        case LogLevel::Warning:
+            return "warning: ";
+        case LogLevel::Error:
+            return "error: ";
     }
     return "";
 }
@@ -35,7 +38,8 @@ void Log::Write(LogLevel level, std::string_view line) {
     std::lock_guard lock(s.mutex);
     std::string text(line);
     if (s.toStderr) std::fprintf(stderr, "%s%s\n", Prefix(level), text.c_str());
-    for (auto& [id, sink] : s.sinks) sink(level, text);
+    for (auto& [id, sink] : s.sinks)
+        sink(level, text);
 }
 
 int Log::AddSink(Sink sink) {
@@ -61,6 +65,8 @@ void Log::SetStderr(bool on) {
 LogCapture::LogCapture()
     : id_(Log::AddSink([this](LogLevel, const std::string& line) { text_ += line + "\n"; })) {}
 
-LogCapture::~LogCapture() { Log::RemoveSink(id_); }
+LogCapture::~LogCapture() {
+    Log::RemoveSink(id_);
+}
 
 }  // namespace engine

@@ -10,7 +10,9 @@ Node::Node(Engine* engine, std::string name) : engine_(engine), name_(std::move(
 
 Node::~Node() = default;
 
-Engine& Component::engine() const { return node_->engine(); }
+Engine& Component::engine() const {
+    return node_->engine();
+}
 
 Node* Node::AddChild(std::string childName) {
     auto child = std::unique_ptr<Node>(new Node(engine_, std::move(childName)));
@@ -38,8 +40,10 @@ void Node::SetParent(Node* newParent) {
     bool nowActive = newParent->activeInHierarchy_ && activeSelf_;
     if (nowActive != activeInHierarchy_) {
         UpdateActiveInHierarchy(newParent->activeInHierarchy_);
-        if (nowActive) engine_->Activate(this);
-        else engine_->Deactivate(this);
+        if (nowActive)
+            engine_->Activate(this);
+        else
+            engine_->Deactivate(this);
     }
 }
 
@@ -74,7 +78,10 @@ Node* Node::Find(const std::string& path) const {
             std::string part = path.substr(start, end == std::string::npos ? end : end - start);
             const Node* next = nullptr;
             for (auto& c : cur->children_)
-                if (c->name_ == part) { next = c.get(); break; }
+                if (c->name_ == part) {
+                    next = c.get();
+                    break;
+                }
             cur = next;
             if (end == std::string::npos) break;
             start = end + 1;
@@ -101,13 +108,16 @@ void Node::SetActive(bool on) {
     bool now = parentActive && on;
     if (now == activeInHierarchy_) return;
     UpdateActiveInHierarchy(parentActive);
-    if (now) engine_->Activate(this);
-    else engine_->Deactivate(this);
+    if (now)
+        engine_->Activate(this);
+    else
+        engine_->Deactivate(this);
 }
 
 void Node::UpdateActiveInHierarchy(bool parentActive) {
     activeInHierarchy_ = parentActive && activeSelf_;
-    for (auto& c : children_) c->UpdateActiveInHierarchy(activeInHierarchy_);
+    for (auto& c : children_)
+        c->UpdateActiveInHierarchy(activeInHierarchy_);
 }
 
 bool Node::destroyed() const {
@@ -239,7 +249,8 @@ void Node::Attach(std::unique_ptr<Component> c) {
 void Node::CollectBehaviours(std::vector<Behaviour*>& out) const {
     for (auto& c : components_)
         if (auto* b = dynamic_cast<Behaviour*>(c.get())) out.push_back(b);
-    for (auto& ch : children_) ch->CollectBehaviours(out);
+    for (auto& ch : children_)
+        ch->CollectBehaviours(out);
 }
 
 }  // namespace engine

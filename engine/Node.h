@@ -78,8 +78,14 @@ public:
     Vec2 sizeDelta() const { return sizeDelta_; }
     Vec2 AnchoredPosition() const { return {pos_.x, pos_.y}; }
     void SetAnchors(Vec2 min, Vec2 max);
-    void SetPivot(Vec2 p) { EnsureRect(); pivot_ = p; }
-    void SetSizeDelta(Vec2 d) { EnsureRect(); sizeDelta_ = d; }
+    void SetPivot(Vec2 p) {
+        EnsureRect();
+        pivot_ = p;
+    }
+    void SetSizeDelta(Vec2 d) {
+        EnsureRect();
+        sizeDelta_ = d;
+    }
     void SetAnchoredPosition(Vec2 p);
     // Sets the size keeping the current anchors (the size delta absorbs it).
     void SetSize(Vec2 size);
@@ -115,7 +121,8 @@ public:
         if (!includeInactive && !activeInHierarchy_) return;
         for (auto& c : components_)
             if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-        for (auto& ch : children_) ch->GetComponentsInChildren(out, includeInactive);
+        for (auto& ch : children_)
+            ch->GetComponentsInChildren(out, includeInactive);
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 

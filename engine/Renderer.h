@@ -53,8 +53,8 @@ struct TextStyle {
     Color color{0, 0, 0, 1};
     HAlign hAlign = HAlign::Center;
     VAlign vAlign = VAlign::Middle;
-    float lineSpacing = 1.0f;   // multiple of the font's line height
-    bool wrap = false;          // wrap at the box width
+    float lineSpacing = 1.0f;  // multiple of the font's line height
+    bool wrap = false;         // wrap at the box width
 };
 
 using ImageId = int;  // 0 is "no image"

@@ -36,7 +36,8 @@ struct Walker {
         for (auto& comp : n.components())
             if (auto* gr = dynamic_cast<const Graphic*>(comp.get()); gr && gr->visible)
                 groups[group].items.push_back({gr, xf, alpha, blocked, interactable});
-        for (auto& child : n.children()) Walk(*child, xf, alpha, blocked, interactable, group);
+        for (auto& child : n.children())
+            Walk(*child, xf, alpha, blocked, interactable, group);
     }
 };
 
@@ -55,7 +56,8 @@ void SceneRenderer::Collect(const Engine& engine, std::vector<DrawItem>& out) {
         if (a.order != b.order) return a.order < b.order;
         return a.seq < b.seq;
     });
-    for (auto& g : groups) out.insert(out.end(), g.items.begin(), g.items.end());
+    for (auto& g : groups)
+        out.insert(out.end(), g.items.begin(), g.items.end());
 }
 
 Affine SceneRenderer::ReferenceToPixels(Vec2 reference, Vec2 pixels) {
@@ -72,7 +74,8 @@ void SceneRenderer::Draw(const Engine& engine, Renderer& renderer, Color clear) 
     int w = renderer.Width(), h = renderer.Height();
     renderer.BeginFrame(w, h, clear);
     Affine toPixels = ReferenceToPixels(engine.screenSize(), {float(w), float(h)});
-    for (auto& it : items) it.graphic->Draw(renderer, toPixels * it.world, it.alpha);
+    for (auto& it : items)
+        it.graphic->Draw(renderer, toPixels * it.world, it.alpha);
     renderer.EndFrame();
 }
 

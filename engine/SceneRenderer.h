@@ -17,9 +17,9 @@ class Renderer;
 
 struct DrawItem {
     const Graphic* graphic;
-    Affine world;   // node-local to reference space
-    float alpha;    // product of the enclosing alpha groups
-    bool blocked;   // an enclosing alpha group blocks pointer hits
+    Affine world;  // node-local to reference space
+    float alpha;   // product of the enclosing alpha groups
+    bool blocked;  // an enclosing alpha group blocks pointer hits
     bool interactable;
 };
 

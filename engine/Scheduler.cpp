@@ -41,7 +41,8 @@ bool Scheduler::HostGone(const Entry& e) {
 }
 
 void Scheduler::BeginFrame() {
-    for (auto& e : added_) entries_.push_back(std::move(e));
+    for (auto& e : added_)
+        entries_.push_back(std::move(e));
     added_.clear();
 }
 

@@ -25,7 +25,9 @@ public:
     };
 
     ActionId Run(ActionPtr action, Options options);
-    ActionId Run(ActionPtr action, Behaviour* host = nullptr) { return Run(std::move(action), {host, false}); }
+    ActionId Run(ActionPtr action, Behaviour* host = nullptr) {
+        return Run(std::move(action), {host, false});
+    }
     void Cancel(ActionId id);
     void CancelAll(const Behaviour* host);
     bool IsRunning(ActionId id) const;

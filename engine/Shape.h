@@ -14,9 +14,9 @@ public:
     enum class Kind { Rect, Ellipse, Polyline };
 
     Kind kind = Kind::Rect;
-    float radius = 0;       // corner radius of Rect
-    float outline = 0;      // > 0: ring of this width instead of a fill
-    float lineWidth = 8;    // Polyline
+    float radius = 0;          // corner radius of Rect
+    float outline = 0;         // > 0: ring of this width instead of a fill
+    float lineWidth = 8;       // Polyline
     std::vector<Vec2> points;  // Polyline, node-local
     // Optional vertical gradient: `color` at the bottom, `topColor` at the top.
     bool gradient = false;

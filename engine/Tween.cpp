@@ -39,10 +39,14 @@ double Tween::Step(double dt) {
 
 namespace {
 
-Vec3 GetPos(Node* n, bool world) { return world ? n->WorldPosition() : n->LocalPosition(); }
+Vec3 GetPos(Node* n, bool world) {
+    return world ? n->WorldPosition() : n->LocalPosition();
+}
 void SetPos(Node* n, Vec3 p, bool world) {
-    if (world) n->SetWorldPosition(p);
-    else n->SetLocalPosition(p);
+    if (world)
+        n->SetWorldPosition(p);
+    else
+        n->SetLocalPosition(p);
 }
 
 }  // namespace
@@ -78,7 +82,8 @@ std::shared_ptr<Tween> Tween::MovePath(Node* node, std::vector<Vec3> points, dou
             if (total <= 0) return SetPos(node, pts.back(), world);
             float d = std::clamp(t, 0.f, 1.f) * total;
             size_t i = 1;
-            while (i + 1 < pts.size() && path->cum[i] < d) ++i;
+            while (i + 1 < pts.size() && path->cum[i] < d)
+                ++i;
             float seg = path->cum[i] - path->cum[i - 1];
             float u = seg > 0 ? (d - path->cum[i - 1]) / seg : 1.f;
             SetPos(node, Lerp(pts[i - 1], pts[i], u), world);
@@ -108,8 +113,10 @@ std::shared_ptr<Tween> Tween::Fade(Node* node, float toAlpha, double duration) {
         return 1.f;
     };
     auto set = [node](float a) {
-        if (auto* g = node->GetComponent<AlphaGroup>()) g->alpha = a;
-        else if (auto* gr = node->GetComponent<Graphic>()) gr->color.a = a;
+        if (auto* g = node->GetComponent<AlphaGroup>())
+            g->alpha = a;
+        else if (auto* gr = node->GetComponent<Graphic>())
+            gr->color.a = a;
     };
     return std::make_shared<Tween>(
         duration, [=] { *from = get(); }, [=](float t) { set(Lerp(*from, toAlpha, t)); },
@@ -118,8 +125,7 @@ std::shared_ptr<Tween> Tween::Fade(Node* node, float toAlpha, double duration) {
 
 std::shared_ptr<Tween> Tween::Value(float from, float to, double duration,
                                     std::function<void(float)> set) {
-    return std::make_shared<Tween>(duration, nullptr,
-                                   [=](float t) { set(Lerp(from, to, t)); });
+    return std::make_shared<Tween>(duration, nullptr, [=](float t) { set(Lerp(from, to, t)); });
 }
 
 }  // namespace engine

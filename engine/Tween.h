@@ -23,10 +23,19 @@ public:
     Tween(double duration, std::function<void()> begin, std::function<void(float)> apply,
           std::weak_ptr<void> target = {});
 
-    std::shared_ptr<Tween> SetEase(Ease e) { ease_ = e; return shared_from_this(); }
+    std::shared_ptr<Tween> SetEase(Ease e) {
+        ease_ = e;
+        return shared_from_this();
+    }
     // Called after every applied step with the eased progress.
-    std::shared_ptr<Tween> OnStep(std::function<void(float)> fn) { onStep_ = std::move(fn); return shared_from_this(); }
-    std::shared_ptr<Tween> OnComplete(std::function<void()> fn) { onComplete_ = std::move(fn); return shared_from_this(); }
+    std::shared_ptr<Tween> OnStep(std::function<void(float)> fn) {
+        onStep_ = std::move(fn);
+        return shared_from_this();
+    }
+    std::shared_ptr<Tween> OnComplete(std::function<void()> fn) {
+        onComplete_ = std::move(fn);
+        return shared_from_this();
+    }
 
     double duration() const { return duration_; }
     double Step(double dt) override;

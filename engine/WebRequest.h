@@ -23,7 +23,7 @@ public:
     virtual const std::string& url() const = 0;
     virtual bool isDone() const = 0;
     virtual const std::string& error() const = 0;  // empty = success
-    virtual long responseCode() const = 0;          // 0 before a reply
+    virtual long responseCode() const = 0;         // 0 before a reply
     // Download progress 0..1 (upload for a POST until its reply starts).
     virtual float progress() const = 0;
     virtual const std::vector<uint8_t>& bytes() const = 0;

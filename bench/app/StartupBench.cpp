@@ -15,10 +15,11 @@ namespace {
 void BM_HeadlessOneFrame(benchmark::State& state) {
     const std::string exe = WC_GAME_EXE;
     const std::string data = std::string(WC_BENCH_TMP) + "/startup-data";
-    std::vector<std::string> args = {exe, "--headless", "--frames", "1", "--data-dir", data,
-                                     "--assets", WC_ASSETS_DIR};
+    std::vector<std::string> args = {exe,          "--headless", "--frames", "1",
+                                     "--data-dir", data,         "--assets", WC_ASSETS_DIR};
     std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
+    for (auto& a : args)
+        argv.push_back(a.data());
     argv.push_back(nullptr);
     for (auto _ : state) {
         pid_t pid = 0;

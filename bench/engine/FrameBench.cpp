@@ -35,7 +35,8 @@ void BuildScene(Engine& e) {
         for (size_t c = 0; c < 2; ++c, ++k) {
             Node* target = group->Child(c);
             auto move = [target] {
-                return Sequence({Tween::Move(target, {50, 50}, 1.0), Tween::Move(target, {0, 0}, 1.0)});
+                return Sequence(
+                    {Tween::Move(target, {50, 50}, 1.0), Tween::Move(target, {0, 0}, 1.0)});
             };
             e.scheduler().Run(std::make_shared<RepeatAction>(move, 0));
         }
@@ -46,7 +47,8 @@ void BM_FrameTick(benchmark::State& state) {
     Engine e;
     BuildScene(e);
     e.Tick(1.0 / 60);
-    for (auto _ : state) e.Tick(1.0 / 60);
+    for (auto _ : state)
+        e.Tick(1.0 / 60);
     state.counters["tweens"] = double(e.scheduler().Count());
 }
 BENCHMARK(BM_FrameTick)->Unit(benchmark::kMicrosecond);

@@ -42,7 +42,8 @@ void BM_PlayScreenDragFrameWithDraw(benchmark::State& state) {
     const Pan* pan = Pan::instance;
     if (!pan || pan->numLetters != 7) return state.SkipWithError("not a 7-letter wheel");
     h.Down(pan->letterPositions[0].xy());
-    for (int k = 1; k < 7; ++k) h.Move(pan->letterPositions[static_cast<size_t>(k)].xy());
+    for (int k = 1; k < 7; ++k)
+        h.Move(pan->letterPositions[static_cast<size_t>(k)].xy());
     if (LineDrawer::instance->currentIndexes.size() != 7)
         return state.SkipWithError("chain incomplete");
 

@@ -187,8 +187,8 @@ JObjectPtr TarnPassLogin::HandleReply(const std::optional<std::string>& error,
 }
 
 void TarnPassLogin::Post(const char* path,
-                         const std::vector<std::pair<std::string, std::string>>& fields,
-                         Handler cb, Credentials sent) {
+                         const std::vector<std::pair<std::string, std::string>>& fields, Handler cb,
+                         Credentials sent) {
     std::string host = ApiHost();
     if (host.empty()) {
         JObjectPtr result = HandleReply(std::string(NO_ADDRESS_ERROR), "", sent);

@@ -34,7 +34,8 @@ void HomeController::OnDisable() {
 }
 
 void HomeController::StarAnimHome(engine::Vec3 start) {
-    if (starPool) starPool->Fly(GameStaticData::starNum, GameStaticData::animTime, start, starEndPos);
+    if (starPool)
+        starPool->Fly(GameStaticData::starNum, GameStaticData::animTime, start, starEndPos);
 }
 
 void HomeController::Update() {

@@ -8,11 +8,11 @@
 #include "game/GameState.h"
 #include "game/level/ConfigController.h"
 #include "game/scene/SceneTemplates.h"
+#include "game/scene/Scenes.h"
+#include "game/scene/ScreenKit.h"
 #include "game/scene/Theme.h"
 #include "game/screens/ButtonGotoScene.h"
 #include "game/screens/ScreenDialogs.h"
-#include "game/scene/Scenes.h"
-#include "game/scene/ScreenKit.h"
 #include "game/screens/SelectLevelController.h"
 #include "game/screens/WorldItem.h"
 

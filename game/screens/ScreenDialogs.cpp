@@ -3,9 +3,9 @@
 #include "engine/Canvas.h"
 #include "engine/Node.h"
 #include "game/scene/ScreenKit.h"
+#include "services/audio/SettingsDialogTemplate.h"
 #include "services/dialogs/DialogController.h"
 #include "services/dialogs/DialogOverlay.h"
-#include "services/audio/SettingsDialogTemplate.h"
 #include "services/dialogs/DialogTemplates.h"
 #include "services/utils/Toast.h"
 

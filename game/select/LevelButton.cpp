@@ -16,9 +16,9 @@
 #include "game/scene/SceneTemplates.h"
 #include "game/wheel/Pan.h"
 #include "game/wheel/SeededShuffle.h"
+#include "services/audio/Music.h"
 #include "services/dialogs/Dialog.h"
 #include "services/prefs/Prefs.h"
-#include "services/audio/Music.h"
 #include "services/utils/CUtils.h"
 
 LevelButton::Status LevelButton::StatusOf(int w, int s, int l) {

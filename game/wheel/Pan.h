@@ -68,5 +68,5 @@ public:
 private:
     void PlaceGlyphs();
     std::vector<engine::Shape*> highlights_;  // slot order
-    engine::Affine placedAt_;                  // centerPoint's world transform at the last placing
+    engine::Affine placedAt_;                 // centerPoint's world transform at the last placing
 };

@@ -27,13 +27,15 @@ JObjectPtr DesktopAnalytics::Line(const char* kind) const {
 void DesktopAnalytics::Write(const JObjectPtr& line) {
     fs::path file = Path();
     if (file.empty()) {
-        if (!warned_) engine::Log::Warning("[DesktopPlugin] no data directory: analytics are dropped");
+        if (!warned_)
+            engine::Log::Warning("[DesktopPlugin] no data directory: analytics are dropped");
         warned_ = true;
         return;
     }
     std::string error;
     if (!AppendLine(file, line->ToString(), &error)) {
-        if (!warned_) engine::Log::Warning("[DesktopPlugin] " + std::string(FILE_NAME) + ": " + error);
+        if (!warned_)
+            engine::Log::Warning("[DesktopPlugin] " + std::string(FILE_NAME) + ": " + error);
         warned_ = true;
         return;
     }

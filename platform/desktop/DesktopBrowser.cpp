@@ -50,7 +50,8 @@ std::vector<std::string> DesktopBrowser::OpenCommand(const std::string& url) {
 bool DesktopBrowser::Spawn(const std::vector<std::string>& argv) {
     if (argv.empty()) return false;
     std::vector<char*> args;
-    for (auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    for (auto& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     // The child gets no standard input and none of the game's other open
     // files (sockets, the audio device), in a session of its own.

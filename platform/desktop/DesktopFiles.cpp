@@ -91,7 +91,8 @@ bool AppendLine(const fs::path& file, const std::string& line, std::string* erro
         ok = false;
         savedErrno = errno;
     }
-    if (!ok) SetError(error, std::string("cannot append to the file: ") + std::strerror(savedErrno));
+    if (!ok)
+        SetError(error, std::string("cannot append to the file: ") + std::strerror(savedErrno));
     return ok;
 }
 

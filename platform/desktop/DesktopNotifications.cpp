@@ -86,7 +86,8 @@ bool DesktopNotificationFile::Write(const std::vector<DesktopNotification>& list
         return false;
     }
     auto array = std::make_shared<JArray>();
-    for (auto& n : list) array->Add(ToJson(n));
+    for (auto& n : list)
+        array->Add(ToJson(n));
     auto root = std::make_shared<JObject>();
     root->Add("notifications", array);
     std::string error;

@@ -36,9 +36,9 @@ struct DesktopNotification {
     std::string source;  // "plugin" or "engine"
     std::string title;
     std::string message;
-    int64_t time = 0;         // due, Unix epoch milliseconds
-    bool repeatDay = false;   // plugin: repeated daily
-    double delaySeconds = 0;  // engine: the requested delay
+    int64_t time = 0;                         // due, Unix epoch milliseconds
+    bool repeatDay = false;                   // plugin: repeated daily
+    double delaySeconds = 0;                  // engine: the requested delay
     engine::LocalNotifications::Color color;  // engine: small-icon colour
     std::string kind;                         // engine: small-icon kind
 };
@@ -68,7 +68,8 @@ private:
 // The engine's local-notification service on desktop.
 class DesktopLocalNotifications : public engine::LocalNotifications {
 public:
-    explicit DesktopLocalNotifications(std::filesystem::path dataDir = {}) : file_(std::move(dataDir)) {}
+    explicit DesktopLocalNotifications(std::filesystem::path dataDir = {})
+        : file_(std::move(dataDir)) {}
 
     void Send(double delaySeconds, const std::string& title, const std::string& message,
               Color smallIconColor, const std::string& smallIconKind) override;

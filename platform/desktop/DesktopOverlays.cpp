@@ -60,7 +60,8 @@ public:
 std::string Shorten(const std::string& s, size_t max = kMaxShownBytes) {
     if (s.size() <= max) return s;
     size_t n = max;
-    while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;
+    while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80)
+        --n;
     return s.substr(0, n) + "\u2026";
 }
 
@@ -144,8 +145,9 @@ int SecondsLeft(double left) {
     return static_cast<int>(std::ceil(std::max(0.0, left) - 1e-9));
 }
 
-DesktopOverlays::Auto ReadAuto(const JObjectPtr& autoObj, const char* key,
-                               std::initializer_list<std::pair<const char*, DesktopOverlays::Auto>> allowed) {
+DesktopOverlays::Auto ReadAuto(
+    const JObjectPtr& autoObj, const char* key,
+    std::initializer_list<std::pair<const char*, DesktopOverlays::Auto>> allowed) {
     auto token = (*autoObj)[key];
     if (token->IsNone() || token->IsNull()) return DesktopOverlays::Auto::Manual;
     std::string v = token->OptString();
@@ -170,8 +172,10 @@ double ReadSeconds(const JObjectPtr& settings, const char* key, double def, doub
 
 bool ParseFraction(std::string_view part, float& out) {
     std::string s(part);
-    while (!s.empty() && s.front() == ' ') s.erase(s.begin());
-    while (!s.empty() && s.back() == ' ') s.pop_back();
+    while (!s.empty() && s.front() == ' ')
+        s.erase(s.begin());
+    while (!s.empty() && s.back() == ' ')
+        s.pop_back();
     for (char& c : s)
         if (c == ',') c = '.';
     if (s.empty()) return false;
@@ -202,8 +206,10 @@ DesktopOverlays::Settings DesktopOverlays::Settings::From(const JObjectPtr& sett
     }
     s.interstitial = ReadAuto(autoObj, "interstitial", {{"close", Auto::Close}});
     s.video = ReadAuto(autoObj, "video", {{"watch", Auto::Watch}, {"close", Auto::Close}});
-    s.payment = ReadAuto(autoObj, "payment", {{"confirm", Auto::Confirm}, {"cancel", Auto::Cancel}});
-    s.restore = ReadAuto(autoObj, "restore", {{"confirm", Auto::Confirm}, {"cancel", Auto::Cancel}});
+    s.payment =
+        ReadAuto(autoObj, "payment", {{"confirm", Auto::Confirm}, {"cancel", Auto::Cancel}});
+    s.restore =
+        ReadAuto(autoObj, "restore", {{"confirm", Auto::Confirm}, {"cancel", Auto::Cancel}});
     return s;
 }
 
@@ -311,7 +317,8 @@ void DesktopOverlays::Build(Screen& s) {
     canvas->sortingLayer = kSortingLayer;
     canvas->sortingOrder = kModalOrder;
     s.group = root->AddComponent<engine::AlphaGroup>();
-    s.group->alpha = kFadeSeconds > 0 ? static_cast<float>(std::min(1.0, s.elapsed / kFadeSeconds)) : 1;
+    s.group->alpha =
+        kFadeSeconds > 0 ? static_cast<float>(std::min(1.0, s.elapsed / kFadeSeconds)) : 1;
     Node* dim = root->AddChild("Dim");
     dim->StretchToParent();
     auto* dimShape = dim->AddComponent<engine::Shape>();
@@ -345,7 +352,8 @@ void DesktopOverlays::Build(Screen& s) {
 
 void DesktopOverlays::BuildAd(Screen& s, Node* card) {
     AddText(card, "Title", "Advertisement", 68, kInk, true, {0, 300}, {760, 110});
-    AddText(card, "Placement", PlacementLine(s.req.placement), 40, kMuted, false, {0, 225}, {760, 60});
+    AddText(card, "Placement", PlacementLine(s.req.placement), 40, kMuted, false, {0, 225},
+            {760, 60});
     Node* panel = card->AddChild("Panel");
     panel->SetSize({740, 330});
     panel->SetAnchoredPosition({0, 20});
@@ -364,7 +372,8 @@ void DesktopOverlays::BuildAd(Screen& s, Node* card) {
 
 void DesktopOverlays::BuildVideo(Screen& s, Node* card) {
     AddText(card, "Title", "Rewarded video", 68, kInk, true, {0, 300}, {760, 110});
-    AddText(card, "Placement", PlacementLine(s.req.placement), 40, kMuted, false, {0, 225}, {760, 60});
+    AddText(card, "Placement", PlacementLine(s.req.placement), 40, kMuted, false, {0, 225},
+            {760, 60});
     Node* panel = card->AddChild("Panel");
     panel->SetSize({740, 260});
     panel->SetAnchoredPosition({0, 55});
@@ -408,7 +417,8 @@ void DesktopOverlays::BuildPayment(Screen& s, Node* card) {
     std::string name = (*info)["name"]->OptString();
     if (name.empty()) name = "Product " + std::to_string((*info)["id"]->OptInt(0));
     int count = (*info)["count"]->OptInt(1);
-    std::string product = (count > 1 ? std::to_string(count) + " \u00d7 " : std::string()) + Shorten(name, 60);
+    std::string product =
+        (count > 1 ? std::to_string(count) + " \u00d7 " : std::string()) + Shorten(name, 60);
     std::string price = "US$ " + Money((*info)["usPrice"]->OptDouble(0));
     double cn = (*info)["cnPrice"]->OptDouble(0);
     if (cn > 0) price += "  (\u00a5" + Money(cn) + ")";
@@ -421,7 +431,8 @@ void DesktopOverlays::BuildPayment(Screen& s, Node* card) {
     AddText(card, "Note", "Desktop test store \u00b7 no money is charged", 34, kMuted, false,
             {0, -110}, {760, 50});
     s.status = AddText(card, "Status", "", 42, kSecondary, false, {0, -170}, {760, 56});
-    s.cancel = Pill(card, "CancelButton", "Cancel", {kCancelX, kButtonY}, kNeutral, [this] { OnCancel(); });
+    s.cancel = Pill(card, "CancelButton", "Cancel", {kCancelX, kButtonY}, kNeutral,
+                    [this] { OnCancel(); });
     s.confirm = Pill(card, "ConfirmButton", "Confirm", {kConfirmX, kButtonY}, kPrimary,
                      [this] { OnConfirm(); });
 }
@@ -436,7 +447,8 @@ void DesktopOverlays::BuildRestore(Screen& s, Node* card) {
             {740, 140}, true);
     AddText(card, "Note", "Desktop test store \u00b7 nothing is charged", 34, kMuted, false,
             {0, -110}, {760, 50});
-    s.cancel = Pill(card, "CancelButton", "Cancel", {kCancelX, kButtonY}, kNeutral, [this] { OnCancel(); });
+    s.cancel = Pill(card, "CancelButton", "Cancel", {kCancelX, kButtonY}, kNeutral,
+                    [this] { OnCancel(); });
     s.confirm = Pill(card, "ConfirmButton", "Confirm", {kConfirmX, kButtonY}, kPrimary,
                      [this] { OnConfirm(); });
 }
@@ -459,7 +471,8 @@ void DesktopOverlays::Tick(double dt) {
                 SetUsable(s->close, true, kSecondary);
             }
             if (s->closeLabel)
-                s->closeLabel->text = s->ready ? "Close" : "Close (" + std::to_string(SecondsLeft(left)) + ")";
+                s->closeLabel->text =
+                    s->ready ? "Close" : "Close (" + std::to_string(SecondsLeft(left)) + ")";
             break;
         }
         case Kind::Video: {
@@ -474,8 +487,9 @@ void DesktopOverlays::Tick(double dt) {
             if (s->earned) frac = 1;
             if (s->fill) s->fill->SetAnchors({0, 0}, {static_cast<float>(frac), 1});
             if (s->status) {
-                s->status->text = s->earned ? "Reward earned! Close to collect it."
-                                            : "Reward in " + std::to_string(SecondsLeft(left)) + " s";
+                s->status->text = s->earned
+                                      ? "Reward earned! Close to collect it."
+                                      : "Reward in " + std::to_string(SecondsLeft(left)) + " s";
                 s->status->color = s->earned ? kPrimary : kMuted;
             }
             break;
@@ -701,7 +715,8 @@ std::optional<DesktopOverlays::Fractions> DesktopOverlays::ParseRect(std::string
     size_t start = 0;
     while (true) {
         size_t bar = text.find('|', start);
-        parts.push_back(text.substr(start, bar == std::string_view::npos ? std::string_view::npos : bar - start));
+        parts.push_back(text.substr(
+            start, bar == std::string_view::npos ? std::string_view::npos : bar - start));
         if (bar == std::string_view::npos) break;
         start = bar + 1;
     }
@@ -724,9 +739,10 @@ bool DesktopOverlays::ShowAdRect(Slot slot, const std::string& placement, const 
     RemoveHeld(held);
     auto f = ParseRect(rect);
     if (!f) {
-        engine::Log::Warning(std::string("[DesktopPlugin] ") + what +
-                             ": the ad rectangle is not \"left|top|width|height\" screen fractions; "
-                             "nothing is drawn");
+        engine::Log::Warning(
+            std::string("[DesktopPlugin] ") + what +
+            ": the ad rectangle is not \"left|top|width|height\" screen fractions; "
+            "nothing is drawn");
         return false;
     }
     Node* layer = EnsureLayer(false);

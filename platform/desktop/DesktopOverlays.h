@@ -123,9 +123,9 @@ public:
     Kind Showing() const;
     bool IsShowing() const { return Showing() != Kind::None; }
     size_t Queued() const { return queue_.size(); }
-    bool CloseReady() const;     // interstitial: the delay has passed
-    bool RewardEarned() const;   // video: the countdown has ended
-    bool Confirming() const;     // payment: waiting for the store
+    bool CloseReady() const;    // interstitial: the delay has passed
+    bool RewardEarned() const;  // video: the countdown has ended
+    bool Confirming() const;    // payment: waiting for the store
     bool BannerShowing() const;
     bool AdRectShowing(Slot slot) const;
     engine::Node* Layer() const;

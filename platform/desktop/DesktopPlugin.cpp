@@ -78,10 +78,11 @@ DesktopOverlays& DesktopPlugin::Overlay() {
     if (!overlays_) {
         // Answers go through the plug-in, which may be gone by then.
         std::weak_ptr<DesktopPlugin> weak = weak_from_this();
-        overlays_ = std::make_shared<DesktopOverlays>(
-            DesktopOverlays::Settings::From(settings_), [weak](int32_t id, std::string content) {
-                if (auto self = weak.lock()) self->Answer(id, std::move(content));
-            });
+        overlays_ = std::make_shared<DesktopOverlays>(DesktopOverlays::Settings::From(settings_),
+                                                      [weak](int32_t id, std::string content) {
+                                                          if (auto self = weak.lock())
+                                                              self->Answer(id, std::move(content));
+                                                      });
     }
     return *overlays_;
 }
@@ -98,14 +99,14 @@ void DesktopPlugin::Later(std::function<void(NativeCallbackProxy&)> deliver, int
     // at delivery, and a plug-in dropped meanwhile answers nothing.
     std::weak_ptr<DesktopPlugin> weak = weak_from_this();
     auto left = std::make_shared<int>(std::max(1, frames));
-    engine->scheduler().Run(std::make_shared<engine::UntilAction>(
-                                [weak, deliver = std::move(deliver), left](double) {
-                                    if (--*left > 0) return false;
-                                    auto self = weak.lock();
-                                    if (self && self->callback_) deliver(*self->callback_);
-                                    return true;
-                                }),
-                            {nullptr, true});
+    engine->scheduler().Run(
+        std::make_shared<engine::UntilAction>([weak, deliver = std::move(deliver), left](double) {
+            if (--*left > 0) return false;
+            auto self = weak.lock();
+            if (self && self->callback_) deliver(*self->callback_);
+            return true;
+        }),
+        {nullptr, true});
 }
 
 void DesktopPlugin::Answer(int32_t id, std::string content, int frames) {
@@ -151,7 +152,8 @@ void DesktopPlugin::OpenPage(const std::string& method, const std::string& url) 
         return;
     }
     if (!options_.openBrowser) {
-        engine::Log::Info("[DesktopPlugin] " + method + ": the browser is off for this run; recorded only");
+        engine::Log::Info("[DesktopPlugin] " + method +
+                          ": the browser is off for this run; recorded only");
         return;
     }
     auto argv = DesktopBrowser::OpenCommand(url);
@@ -180,7 +182,8 @@ NativeResult DesktopPlugin::Call(const std::string& method, const NativeArgs& ar
     // Start-up and device information ----------------------------------------
     if (method == "setCallback") {
         callback_ = Need<std::shared_ptr<NativeCallbackProxy>>(args, 0, method);
-        if (!callback_) throw NativeError("[DesktopPlugin] setCallback needs the callback interface");
+        if (!callback_)
+            throw NativeError("[DesktopPlugin] setCallback needs the callback interface");
         return {};
     }
     if (method == "init") {
@@ -224,8 +227,10 @@ NativeResult DesktopPlugin::Call(const std::string& method, const NativeArgs& ar
         return {};
     }
     if (method == "showNativeAds" || method == "showFloatAds") {
-        auto slot = method == "showNativeAds" ? DesktopOverlays::Slot::Native : DesktopOverlays::Slot::Float;
-        Overlay().ShowAdRect(slot, Need<std::string>(args, 0, method), Need<std::string>(args, 1, method));
+        auto slot = method == "showNativeAds" ? DesktopOverlays::Slot::Native
+                                              : DesktopOverlays::Slot::Float;
+        Overlay().ShowAdRect(slot, Need<std::string>(args, 0, method),
+                             Need<std::string>(args, 1, method));
         return {};
     }
     if (method == "hideNativeAds" || method == "hideFloatAds") {
@@ -240,7 +245,8 @@ NativeResult DesktopPlugin::Call(const std::string& method, const NativeArgs& ar
         int32_t id = Need<int32_t>(args, 1, method);
         auto request = JObject::OptParse(text, nullptr);
         if (!request) {
-            engine::Log::Warning("[DesktopPlugin] " + method + ": the request is not a JSON object; failed");
+            engine::Log::Warning("[DesktopPlugin] " + method +
+                                 ": the request is not a JSON object; failed");
             Answer(id, "");
             return {};
         }
@@ -274,7 +280,8 @@ NativeResult DesktopPlugin::Call(const std::string& method, const NativeArgs& ar
         n.message = Need<std::string>(args, 1, method);
         n.time = Need<int64_t>(args, 2, method);
         n.repeatDay = Need<bool>(args, 3, method);
-        if (notifications_.Add(n)) engine::Log::Info("[DesktopPlugin] scheduled a local notification");
+        if (notifications_.Add(n))
+            engine::Log::Info("[DesktopPlugin] scheduled a local notification");
         return {};
     }
     if (method == "cleanNotification") {

@@ -40,8 +40,10 @@ void DesktopStore::Confirm(const std::string& orderId, double timeoutSeconds,
     if (!eng) throw NativeError("[DesktopPlugin] no engine to run the payment on");
 
     std::string base = engine::PlayerPrefs::GetString(BASE_URL_KEY);
-    while (!base.empty() && (base.back() == '/' || base.back() == ' ')) base.pop_back();
-    while (!base.empty() && base.front() == ' ') base.erase(base.begin());
+    while (!base.empty() && (base.back() == '/' || base.back() == ' '))
+        base.pop_back();
+    while (!base.empty() && base.front() == ' ')
+        base.erase(base.begin());
     if (base.empty()) {
         engine::Log::Warning(std::string("[DesktopPlugin] payment failed: the setting ") +
                              BASE_URL_KEY + " is empty (no store service)");
@@ -70,21 +72,24 @@ void DesktopStore::Confirm(const std::string& orderId, double timeoutSeconds,
                 *elapsed += dt;
                 if (*elapsed < timeoutSeconds) return false;
                 request->Abort();
-                engine::Log::Warning("[DesktopPlugin] payment failed: the store did not answer in time");
+                engine::Log::Warning(
+                    "[DesktopPlugin] payment failed: the store did not answer in time");
                 done(false);
                 return true;
             }
             bool paid = false;
             if (!request->error().empty()) {
                 long code = request->responseCode();
-                engine::Log::Warning(code ? "[DesktopPlugin] payment failed: the store answered status " +
-                                                std::to_string(code)
-                                          : std::string("[DesktopPlugin] payment failed: transport error"));
+                engine::Log::Warning(
+                    code ? "[DesktopPlugin] payment failed: the store answered status " +
+                               std::to_string(code)
+                         : std::string("[DesktopPlugin] payment failed: transport error"));
             } else {
                 auto reply = JObject::OptParse(request->text(), nullptr);
                 paid = request->responseCode() == 200 && reply && (*reply)["code"]->IsNumber() &&
                        (*reply)["code"]->OptInt(-1) == 0;
-                if (!paid) engine::Log::Warning("[DesktopPlugin] payment failed: the store refused it");
+                if (!paid)
+                    engine::Log::Warning("[DesktopPlugin] payment failed: the store refused it");
             }
             if (paid) engine::Log::Info("[DesktopPlugin] payment confirmed by the store");
             done(paid);
@@ -94,4 +99,3 @@ void DesktopStore::Confirm(const std::string& orderId, double timeoutSeconds,
 }
 
 }  // namespace VelaPlugin::Desktop
-

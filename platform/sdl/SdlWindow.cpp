@@ -205,12 +205,11 @@ void SdlWindow::Present(const uint32_t* pixels, int width, int height, Capture* 
         // Read before presenting: afterwards the back buffer is undefined.
         capture->width = ow;
         capture->height = oh;
-        capture->pixels.assign(static_cast<size_t>(std::max(0, ow)) *
-                                   static_cast<size_t>(std::max(0, oh)),
-                               0);
+        capture->pixels.assign(
+            static_cast<size_t>(std::max(0, ow)) * static_cast<size_t>(std::max(0, oh)), 0);
         if (ow > 0 && oh > 0 &&
-            SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32,
-                                 capture->pixels.data(), ow * 4) != 0)
+            SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, capture->pixels.data(),
+                                 ow * 4) != 0)
             engine::Log::Error(std::string("cannot read the window back: ") + SDL_GetError());
     }
     SDL_RenderPresent(renderer_);

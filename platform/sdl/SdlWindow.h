@@ -75,7 +75,8 @@ public:
     // Typed text (UTF-8) while text input is on; Backspace goes to the text
     // handler's owner first (`erase` answers whether a field took it) and
     // acts as the back key otherwise.
-    void SetTextHandlers(std::function<void(const std::string&)> type, std::function<bool()> erase) {
+    void SetTextHandlers(std::function<void(const std::string&)> type,
+                         std::function<bool()> erase) {
         onText_ = std::move(type);
         onErase_ = std::move(erase);
     }

@@ -60,8 +60,10 @@ void Music::OnDestroy() {
 }
 
 Music::Type Music::TypeFromName(const std::string& name) {
-    static const std::pair<const char*, Type> kNames[] = {
-        {"Menu", Type::Menu}, {"Main_0", Type::Main_0}, {"Main_1", Type::Main_1}, {"Main_2", Type::Main_2}};
+    static const std::pair<const char*, Type> kNames[] = {{"Menu", Type::Menu},
+                                                          {"Main_0", Type::Main_0},
+                                                          {"Main_1", Type::Main_1},
+                                                          {"Main_2", Type::Main_2}};
     for (const auto& [n, t] : kNames)
         if (name == n) return t;
     return Type::None;

@@ -26,8 +26,8 @@ class Text;
 class SettingsDialog : public Dialog {
 public:
     struct Framework {
-        std::string version;     // the configuration's Version, e.g. "1.2.0"
-        int patchVersion = -1;   // the patch version code; -1 before the updater's Init
+        std::string version;      // the configuration's Version, e.g. "1.2.0"
+        int patchVersion = -1;    // the patch version code; -1 before the updater's Init
         std::string feedbackUrl;  // empty: no feedback page
         // Opens a page (the bridge's OpenWebView; a QR code in TV mode).
         std::function<void(const std::string&)> openWebView;

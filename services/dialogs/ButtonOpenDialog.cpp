@@ -5,6 +5,7 @@
 void ButtonOpenDialog::Awake() {
     AddOnClick([this] {
         Dialog::PlayButton();
-        if (DialogController::instance) DialogController::instance->ShowDialog(dialogType, dialogShow);
+        if (DialogController::instance)
+            DialogController::instance->ShowDialog(dialogType, dialogShow);
     });
 }

@@ -64,4 +64,6 @@ void Dialog::Hide() {
     isShowing = false;
 }
 
-void Dialog::OnDialogCompleteClosed() { onDialogCompleteClosed.Remove(completeHandle_); }
+void Dialog::OnDialogCompleteClosed() {
+    onDialogCompleteClosed.Remove(completeHandle_);
+}

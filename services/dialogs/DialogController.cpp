@@ -8,7 +8,9 @@
 #include "services/dialogs/OkDialog.h"
 #include "services/dialogs/YesNoDialog.h"
 
-void DialogController::Awake() { instance = this; }
+void DialogController::Awake() {
+    instance = this;
+}
 
 void DialogController::OnDestroy() {
     if (instance == this) instance = nullptr;
@@ -35,13 +37,18 @@ void DialogController::ShowDialog(Dialog* dialog, DialogShow option) {
     if (!dialog) return;
     if (current) {
         switch (option) {
-            case DialogShow::STACK: current->Hide(); break;
-            case DialogShow::REPLACE_CURRENT: current->Close(); break;
+            case DialogShow::STACK:
+                current->Hide();
+                break;
+            case DialogShow::REPLACE_CURRENT:
+                current->Close();
+                break;
             case DialogShow::DONT_SHOW_IF_OTHERS_SHOWING:
                 engine().Destroy(dialog->node());
                 return;
             case DialogShow::SHOW_PREVIOUS:
-            case DialogShow::OVER_CURRENT: break;
+            case DialogShow::OVER_CURRENT:
+                break;
         }
     }
     current = dialog;

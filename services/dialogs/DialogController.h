@@ -38,7 +38,8 @@ public:
                          std::function<void()> onYesListener, std::function<void()> onNoListener,
                          DialogShow option = DialogShow::REPLACE_CURRENT);
     void ShowOkDialog(const std::string& title, const std::string& content,
-                      std::function<void()> onOkListener, DialogShow option = DialogShow::REPLACE_CURRENT);
+                      std::function<void()> onOkListener,
+                      DialogShow option = DialogShow::REPLACE_CURRENT);
     void CloseCurrentDialog();
     void CloseDialog(DialogType type);
     bool IsDialogShowing() const { return current != nullptr; }

@@ -92,9 +92,8 @@ std::string Animate(Node* dialogRoot, Node* card) {
                         float e = Evaluate(Ease::OutBack, t);
                         pose(t, 0.8f + 0.2f * e);
                     }});
-    anim->AddState({"Hide", kHideSeconds, false, "Gone", [pose](Node&, float t) {
-                        pose(1 - t, 1 - 0.15f * t);
-                    }});
+    anim->AddState({"Hide", kHideSeconds, false, "Gone",
+                    [pose](Node&, float t) { pose(1 - t, 1 - 0.15f * t); }});
     anim->AddState({"Gone", 0, false, "", [pose](Node&, float) { pose(0, 0.85f); }});
     anim->AddTrigger("show", "Show", "Idle");
     anim->AddTrigger("hide", "Hide", "Idle");

@@ -27,7 +27,8 @@ constexpr float kHideSeconds = 0.2f;
 // A dialog root (centred, full screen) holding a card of `size`; returns the card.
 engine::Node* Card(engine::Node* dialogRoot, engine::Vec2 size);
 engine::Text* Title(engine::Node* card, const std::string& text);
-engine::Text* Message(engine::Node* card, const std::string& text, float y = 40, float height = 300);
+engine::Text* Message(engine::Node* card, const std::string& text, float y = 40,
+                      float height = 300);
 // A pill button at `center` (card-local) that calls `onClick`.
 engine::Node* PillButton(engine::Node* card, const std::string& label, engine::Vec2 center,
                          engine::Color color, std::function<void()> onClick,

@@ -57,7 +57,8 @@ Dialog* MakePause(Node* parent) {
     d->title = Title(card, "Paused");
     float y = 230;
     PillButton(card, "Continue", {0, y}, kPrimary, [d] { d->OnContinue(); }, {560, 130});
-    PillButton(card, "How to play", {0, y - 170}, kSecondary, [d] { d->OnHowToPlay(); }, {560, 130});
+    PillButton(card, "How to play", {0, y - 170}, kSecondary, [d] { d->OnHowToPlay(); },
+               {560, 130});
     PillButton(card, "Levels", {0, y - 340}, kSecondary, [d] { d->OnMenu(); }, {560, 130});
     PillButton(card, "Home", {0, y - 510}, kNeutral, [d] { d->OnQuit(); }, {560, 130});
     return d;
@@ -100,17 +101,20 @@ Dialog* MakeRewardedVideo(Node* parent) {
 }  // namespace
 
 void InstallGeneral(DialogController& c) {
-    auto set = [&c](DialogType t, DialogController::Template f) { c.baseDialogs[size_t(t)] = std::move(f); };
+    auto set = [&c](DialogType t, DialogController::Template f) {
+        c.baseDialogs[size_t(t)] = std::move(f);
+    };
     set(DialogType::YesNo, [](Node* p) -> Dialog* {
         return MakeYesNo<YesNoDialog>(p, "YesNoDialog", "", "", "Yes", "No");
     });
     set(DialogType::QuitGame, [](Node* p) -> Dialog* {
-        return MakeYesNo<QuitGameDialog>(p, "QuitGameDialog", "Quit", "Do you want to quit the game?",
-                                         "Quit", "Stay");
+        return MakeYesNo<QuitGameDialog>(p, "QuitGameDialog", "Quit",
+                                         "Do you want to quit the game?", "Quit", "Stay");
     });
     set(DialogType::RateGame, [](Node* p) -> Dialog* {
         return MakeYesNo<RateDialog>(p, "RateDialog", "Enjoying the game?",
-                                     "Please take a moment to rate it. Thank you!", "Rate", "Later");
+                                     "Please take a moment to rate it. Thank you!", "Rate",
+                                     "Later");
     });
     set(DialogType::Ok, MakeOk);
     set(DialogType::Pause, MakePause);

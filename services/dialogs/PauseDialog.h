@@ -12,8 +12,8 @@ public:
 
     PauseDialog() { enableAd = enableEscape = true; }
     void OnContinue();
-    void OnQuit();   // to the home screen
-    void OnMenu();   // to the level select
+    void OnQuit();  // to the home screen
+    void OnMenu();  // to the level select
     void OnShare();
     void OnHowToPlay();
 };

@@ -9,7 +9,8 @@ void RewardedVideoDialog::SetAmount(int amount) {
     if (amountText) amountText->text = value;
     if (messageText) {
         std::string& s = messageText->text;
-        for (size_t at = s.find("{0}"); at != std::string::npos; at = s.find("{0}", at + value.size()))
+        for (size_t at = s.find("{0}"); at != std::string::npos;
+             at = s.find("{0}", at + value.size()))
             s.replace(at, 3, value);
     }
 }

@@ -8,6 +8,7 @@ void ShowRateDialog::Show() {
     if (CPrefs::GetBool("rate_game", false)) return;
     Timer::Schedule(this, 0.3, [] {
         if (DialogController::instance)
-            DialogController::instance->ShowDialog(DialogType::RateGame, DialogShow::REPLACE_CURRENT);
+            DialogController::instance->ShowDialog(DialogType::RateGame,
+                                                   DialogShow::REPLACE_CURRENT);
     });
 }

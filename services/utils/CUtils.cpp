@@ -33,9 +33,13 @@ double LocalNow() {
 
 }  // namespace
 
-double CUtils::GetCurrentTime() { return Clock() ? Clock()() : LocalNow(); }
+double CUtils::GetCurrentTime() {
+    return Clock() ? Clock()() : LocalNow();
+}
 
-void CUtils::SetClockForTesting(std::function<double()> clock) { Clock() = std::move(clock); }
+void CUtils::SetClockForTesting(std::function<double()> clock) {
+    Clock() = std::move(clock);
+}
 
 std::string CUtils::TimeText(double value) {
     char buf[64];
@@ -43,7 +47,9 @@ std::string CUtils::TimeText(double value) {
     return ec == std::errc() ? std::string(buf, end) : std::string("0");
 }
 
-void CUtils::SetActionTime(const std::string& action) { SetActionTime(action, GetCurrentTime()); }
+void CUtils::SetActionTime(const std::string& action) {
+    SetActionTime(action, GetCurrentTime());
+}
 
 void CUtils::SetActionTime(const std::string& action, double time) {
     engine::PlayerPrefs::SetString(action + "_time", TimeText(time));
@@ -131,7 +137,9 @@ std::vector<int> CUtils::BuildListFromString(const std::string& values, char spl
     return out;
 }
 
-void CUtils::SetSceneLoader(SceneLoader loader) { Loader() = std::move(loader); }
+void CUtils::SetSceneLoader(SceneLoader loader) {
+    Loader() = std::move(loader);
+}
 
 void CUtils::LoadScene(int index, bool useScreenFader) {
     if (useScreenFader && Loader()) return Loader()(index);

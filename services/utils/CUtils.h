@@ -27,7 +27,8 @@ public:
     static void SetActionTime(const std::string& action, double time);
     static double GetActionTime(const std::string& action);  // 0 when absent
     static double GetActionDeltaTime(const std::string& action);
-    static bool IsActionAvailable(const std::string& action, int time, bool availableFirstTime = true);
+    static bool IsActionAvailable(const std::string& action, int time,
+                                  bool availableFirstTime = true);
     // Shortest text that reads back as exactly `value`, "." as the decimal point.
     static std::string TimeText(double value);
 
@@ -47,9 +48,11 @@ public:
 
     // "3|0|2|1" and back; empty pieces are skipped when reading.
     static std::string BuildStringFromCollection(const std::vector<int>& values, char split = '|');
-    static std::string BuildStringFromCollection(const std::vector<std::string>& values, char split = '|');
+    static std::string BuildStringFromCollection(const std::vector<std::string>& values,
+                                                 char split = '|');
     static std::vector<int> BuildListFromString(const std::string& values, char split = '|');
-    static std::vector<std::string> BuildStringListFromString(const std::string& values, char split = '|');
+    static std::vector<std::string> BuildStringListFromString(const std::string& values,
+                                                              char split = '|');
 
     // Screen changes. With the fader, the fader plays its fade and loads the
     // screen; the screens register it (SetSceneLoader).

@@ -12,5 +12,6 @@ void DayAction::Start() {
     if (today - last < dayInterval) return;
     CPrefs::SetInt(key, today);
     auto handlers = onActionReached;
-    for (auto& fn : handlers) fn();
+    for (auto& fn : handlers)
+        fn();
 }

@@ -4,7 +4,8 @@
 
 void RepeatingAction::Start() {
     if (CUtils::GetActionTime(actionName) == 0)
-        CUtils::SetActionTime(actionName, CUtils::GetCurrentTime() - repeatRateSeconds + inTimeSeconds);
+        CUtils::SetActionTime(actionName,
+                              CUtils::GetCurrentTime() - repeatRateSeconds + inTimeSeconds);
     UpdateAction();
 }
 
@@ -12,5 +13,6 @@ void RepeatingAction::UpdateAction() {
     if (!CUtils::IsActionAvailable(actionName, repeatRateSeconds, true)) return;
     CUtils::SetActionTime(actionName);
     auto handlers = onActionReached;
-    for (auto& fn : handlers) fn();
+    for (auto& fn : handlers)
+        fn();
 }

@@ -11,8 +11,10 @@ std::string TimerText::Format() const {
     int h = timeValue / 3600, m = (timeValue / 60) % 60, s = timeValue % 60;
     char buf[32];
     if (showHour && showMinute) {
-        if (showSecond) std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", h, m, s);
-        else std::snprintf(buf, sizeof buf, "%02d:%02d", h, m);
+        if (showSecond)
+            std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", h, m, s);
+        else
+            std::snprintf(buf, sizeof buf, "%02d:%02d", h, m);
     } else {
         std::snprintf(buf, sizeof buf, "%02d:%02d", timeValue / 60, s);
     }
@@ -43,21 +45,22 @@ void TimerText::Run() {
     auto& s = engine().scheduler();
     s.Cancel(running_);
     // Each round: redraw, wait a second, then count.
-    running_ = s.Run(std::make_shared<engine::UntilAction>([this, waited = -1.0](double dt) mutable {
-                         if (!isRunning) return true;
-                         if (waited < 0) {
-                             Redraw();
-                             waited = 0;
-                             return false;
-                         }
-                         waited += dt;
-                         if (waited + 1e-9 < 1.0) return false;
-                         waited = 0;
-                         Tick();
-                         if (isRunning) Redraw();
-                         return !isRunning;
-                     }),
-                     this);
+    running_ =
+        s.Run(std::make_shared<engine::UntilAction>([this, waited = -1.0](double dt) mutable {
+                  if (!isRunning) return true;
+                  if (waited < 0) {
+                      Redraw();
+                      waited = 0;
+                      return false;
+                  }
+                  waited += dt;
+                  if (waited + 1e-9 < 1.0) return false;
+                  waited = 0;
+                  Tick();
+                  if (isRunning) Redraw();
+                  return !isRunning;
+              }),
+              this);
 }
 
 void TimerText::Tick() {

@@ -34,9 +34,11 @@ Toast* Toast::Create(Node* parent) {
 
     // "show" fades the toast in over 0.25 s; clearing it fades it out.
     auto* anim = root->AddComponent<engine::Animator>();
-    anim->AddState({"Shown", 0.25f, false, "ShownIdle", [group](Node&, float t) { group->alpha = t; }});
+    anim->AddState(
+        {"Shown", 0.25f, false, "ShownIdle", [group](Node&, float t) { group->alpha = t; }});
     anim->AddState({"ShownIdle", 0, false, "", [group](Node&, float) { group->alpha = 1; }});
-    anim->AddState({"Hidden", 0.5f, false, "Idle", [group](Node&, float t) { group->alpha = 1 - t; }});
+    anim->AddState(
+        {"Hidden", 0.5f, false, "Idle", [group](Node&, float t) { group->alpha = 1 - t; }});
     anim->AddBoolTransition("show", true, "Shown");
     anim->AddBoolTransition("show", false, "Hidden");
 
@@ -56,10 +58,13 @@ void Toast::OnDestroy() {
     if (instance == this) instance = nullptr;
 }
 
-engine::Animator* Toast::Anim() const { return node()->GetComponent<engine::Animator>(); }
+engine::Animator* Toast::Anim() const {
+    return node()->GetComponent<engine::Animator>();
+}
 
 void Toast::SetChildrenActive(bool on) {
-    for (auto& c : node()->children()) c->SetActive(on);
+    for (auto& c : node()->children())
+        c->SetActive(on);
 }
 
 void Toast::ShowMessage(const std::string& msg, float time) {

@@ -12,7 +12,7 @@
 namespace engine {
 class Animator;
 class Node;
-}
+}  // namespace engine
 
 class Toast : public engine::Behaviour {
 public:

@@ -10,10 +10,27 @@ using namespace app;
 namespace {
 
 TEST(CommandLineTest, ParsesEveryOption) {
-    auto r = ParseCommandLine({"--headless", "--data-dir", "/d", "--assets", "/a", "--frames", "5",
-                               "--seconds", "2.5", "--script", "s.txt", "--screenshot-dir", "/shots",
-                               "--window", "300x400", "--screenshot-width", "360", "--screen",
-                               "2048x1536", "--service", "http://127.0.0.1:8080"});
+    auto r = ParseCommandLine({"--headless",
+                               "--data-dir",
+                               "/d",
+                               "--assets",
+                               "/a",
+                               "--frames",
+                               "5",
+                               "--seconds",
+                               "2.5",
+                               "--script",
+                               "s.txt",
+                               "--screenshot-dir",
+                               "/shots",
+                               "--window",
+                               "300x400",
+                               "--screenshot-width",
+                               "360",
+                               "--screen",
+                               "2048x1536",
+                               "--service",
+                               "http://127.0.0.1:8080"});
     ASSERT_EQ(r.error, "");
     const Options& o = r.options;
     EXPECT_TRUE(o.headless);
@@ -62,8 +79,9 @@ TEST(CommandLineTest, RejectsBadArguments) {
 }
 
 TEST(ScriptTest, ParsesCommandsAndReportsTheFirstBadLine) {
-    auto ok = ParseScript("# demo\n\ntap 10 20\ndrag 0 0 100 0 100 100 0.5\ndrag 1 2 3 4\n"
-                          "wait 1.5\nkey back\nscreenshot home\r\n");
+    auto ok = ParseScript(
+        "# demo\n\ntap 10 20\ndrag 0 0 100 0 100 100 0.5\ndrag 1 2 3 4\n"
+        "wait 1.5\nkey back\nscreenshot home\r\n");
     ASSERT_EQ(ok.error, "");
     ASSERT_EQ(ok.commands.size(), 6u);
     EXPECT_EQ(ok.commands[1].points.size(), 3u);
@@ -76,7 +94,8 @@ TEST(ScriptTest, ParsesCommandsAndReportsTheFirstBadLine) {
              {"wait 1\ntap a b\n", "line 2: tap a b: expected: tap X Y"},
              {"drag 1 2 3\n", "line 1: drag 1 2 3: expected: drag X1 Y1 X2 Y2 ... [SECONDS]"},
              {"key home\n", "line 1: key home: expected: key back"},
-             {"screenshot ../x\n", "line 1: screenshot ../x: expected: screenshot NAME (a plain file name)"},
+             {"screenshot ../x\n",
+              "line 1: screenshot ../x: expected: screenshot NAME (a plain file name)"},
              {"jump\n", "line 1: jump: unknown command \"jump\""},
          }) {
         auto bad = ParseScript(text);
@@ -108,7 +127,7 @@ TEST(ScriptTest, PlayerSpreadsCommandsOverFrames) {
     EXPECT_EQ(frames[2][0].phase, P::Down);  // drag starts
     EXPECT_EQ(frames[3][0].phase, P::Move);
     EXPECT_FLOAT_EQ(frames[3][0].position.x, 25);  // a quarter of the way after 0.025 s
-    EXPECT_EQ(frames[6].size(), 2u);              // arrives and releases at 0.1 s
+    EXPECT_EQ(frames[6].size(), 2u);               // arrives and releases at 0.1 s
     EXPECT_EQ(frames[6][1].phase, P::Up);
     EXPECT_TRUE(frames[7].empty());  // wait 0.05: two frames
     EXPECT_TRUE(frames[8].empty());

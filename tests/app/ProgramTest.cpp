@@ -1,7 +1,7 @@
 // The wordconnect program end to end: exit codes for bad input, headless
 // runs that quit by themselves, screenshots and the settings file.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,8 +33,9 @@ struct Result {
 class ProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::path(WC_TEST_TMP) / ("program-" + std::string(
-            ::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        dir_ = fs::path(WC_TEST_TMP) /
+               ("program-" +
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
@@ -44,10 +45,12 @@ protected:
         std::string errFile = (dir_ / "stderr.txt").string();
         posix_spawn_file_actions_t fa;
         posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_addopen(&fa, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&fa, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
         posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
         std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
+        for (auto& a : args)
+            argv.push_back(a.data());
         argv.push_back(nullptr);
         pid_t pid = 0;
         Result r;
@@ -85,8 +88,8 @@ TEST_F(ProgramTest, BadArgumentsPrintUsageAndExitTwo) {
 TEST_F(ProgramTest, ABadScriptLineIsReportedAndNothingRuns) {
     std::string data = (dir_ / "data").string();
     std::string script = Write("bad.txt", "tap 1 2\nscreenshot ok\nswipe 3 4\n");
-    Result r = Run({"--headless", "--data-dir", data, "--script", script, "--screenshot-dir",
-                    dir_.string()});
+    Result r = Run(
+        {"--headless", "--data-dir", data, "--script", script, "--screenshot-dir", dir_.string()});
     EXPECT_EQ(r.code, 2);
     EXPECT_NE(r.err.find("line 3: swipe 3 4"), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(dir_ / "ok.png"));
@@ -107,7 +110,8 @@ TEST_F(ProgramTest, HeadlessRunsQuitCleanlyAndSaveTheStore) {
     EXPECT_TRUE(fs::exists(fs::path(data) / "settings.store"));
     EXPECT_EQ(Run({"--headless", "--seconds", "0.5", "--data-dir", data}).code, 0);
 
-    std::string script = Write("shots.txt", "wait 0.1\nscreenshot first\ntap 540 760\nscreenshot second\n");
+    std::string script =
+        Write("shots.txt", "wait 0.1\nscreenshot first\ntap 540 760\nscreenshot second\n");
     Result r = Run({"--headless", "--data-dir", data, "--script", script, "--screenshot-dir",
                     (dir_ / "shots").string()});
     EXPECT_EQ(r.code, 0) << r.err;
@@ -150,7 +154,9 @@ std::pair<int, int> PngSize(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     unsigned char h[24] = {};
     in.read(reinterpret_cast<char*>(h), 24);
-    auto be = [&](int at) { return (h[at] << 24) | (h[at + 1] << 16) | (h[at + 2] << 8) | h[at + 3]; };
+    auto be = [&](int at) {
+        return (h[at] << 24) | (h[at + 1] << 16) | (h[at + 2] << 8) | h[at + 3];
+    };
     return {be(16), be(20)};
 }
 
@@ -174,8 +180,9 @@ TEST_F(ProgramTest, HeadlessScreensOfOtherSizesAndTheirScreenshots) {
     std::string data = (dir_ / "data").string();
     // Script points are in the 1080x1920 layout: the same tap reaches the
     // Play button on a landscape screen.
-    std::string script = Write("wide.txt", "wait 1.5\nscreenshot home\ntap 540 760\nwait 1\n"
-                                           "screenshot play\n");
+    std::string script = Write("wide.txt",
+                               "wait 1.5\nscreenshot home\ntap 540 760\nwait 1\n"
+                               "screenshot play\n");
     Result r = Run({"--headless", "--screen", "2048x1536", "--data-dir", data, "--script", script,
                     "--screenshot-dir", (dir_ / "shots").string()});
     ASSERT_EQ(r.code, 0) << r.err;

@@ -90,7 +90,8 @@ TEST_F(AudioFixture, ALongRunKeepsTheRecordSmallAndTheMusic) {
     s->clip = device.LoadClip(AudioRig::kMenuMusic);
     s->Play();
     auto click = device.LoadClip(AudioRig::kClick);
-    for (int i = 0; i < 3000; ++i) s->PlayOneShot(click);
+    for (int i = 0; i < 3000; ++i)
+        s->PlayOneShot(click);
     EXPECT_LE(device.voices().size(), engine::AudioRecorder::kKeptVoices);
     EXPECT_TRUE(s->isPlaying());
     EXPECT_EQ(device.voices().front().path, AudioRig::kMenuMusic);

@@ -96,7 +96,8 @@ protected:
     std::vector<std::string> Lines(const fs::path& file) {
         std::ifstream in(file);
         std::vector<std::string> out;
-        for (std::string l; std::getline(in, l);) out.push_back(l);
+        for (std::string l; std::getline(in, l);)
+            out.push_back(l);
         return out;
     }
 
@@ -558,9 +559,9 @@ TEST_F(DesktopPluginTest, NativeAndFloatAdsDrawTheirRectangle) {
 
 TEST_F(DesktopPluginTest, BadAdRectanglesDrawNothing) {
     auto p = Make("{}");
-    for (const char* bad : {"", "0|0|0.5", "0|0|0.5|1|2", "a|0|0.5|0.5", "0.5|0.5|0.6|0.2",
-                            "-0.1|0|0.5|0.5", "0|0|0|0.5", "0|0|nan|0.5", "0|0|0.5|0.5x",
-                            "1e9|0|0.5|0.5"}) {
+    for (const char* bad :
+         {"", "0|0|0.5", "0|0|0.5|1|2", "a|0|0.5|0.5", "0.5|0.5|0.6|0.2", "-0.1|0|0.5|0.5",
+          "0|0|0|0.5", "0|0|nan|0.5", "0|0|0.5|0.5x", "1e9|0|0.5|0.5"}) {
         SCOPED_TRACE(bad);
         engine::LogCapture log;
         Void(*p, "showNativeAds", {std::string("n"), std::string(bad)});
@@ -580,8 +581,8 @@ TEST_F(DesktopPluginTest, AdRectangleText) {
     EXPECT_FLOAT_EQ(f->top, 0.2f);
     EXPECT_FLOAT_EQ(f->width, 0.3f);
     EXPECT_FLOAT_EQ(f->height, 0.4f);
-    EXPECT_TRUE(DesktopOverlays::ParseRect("0,25|0|0,5|1"));   // a comma locale
-    EXPECT_TRUE(DesktopOverlays::ParseRect("1E-05|0|0.5|1"));  // general form
+    EXPECT_TRUE(DesktopOverlays::ParseRect("0,25|0|0,5|1"));             // a comma locale
+    EXPECT_TRUE(DesktopOverlays::ParseRect("1E-05|0|0.5|1"));            // general form
     EXPECT_TRUE(DesktopOverlays::ParseRect("0.3333333|0|0.6666667|1"));  // rounding slack
     EXPECT_FALSE(DesktopOverlays::ParseRect("0|0|1.5|1"));
     EXPECT_FALSE(DesktopOverlays::ParseRect("0||1|1"));
@@ -612,8 +613,9 @@ TEST_F(DesktopPluginTest, ShareCopiesTextAndUrlThroughTheHook) {
     DesktopPlugin::Options o;
     o.clipboard = [&](const std::string& t) { copied.push_back(t); };
     auto p = Make("{}", o);
-    Void(*p, "share", {std::string("Try this"), std::string("/tmp/a.png"),
-                       std::string("https://example.com/g")});
+    Void(
+        *p, "share",
+        {std::string("Try this"), std::string("/tmp/a.png"), std::string("https://example.com/g")});
     EXPECT_EQ(copied, (std::vector<std::string>{"Try this\nhttps://example.com/g"}));
 
     engine::LogCapture log;
@@ -634,9 +636,9 @@ TEST_F(DesktopPluginTest, PagesOpenOnlyWebUrlsAndOnlyWhenAllowed) {
     };
     auto p = Make(R"({"ReviewURL":"https://store.example/app","UserCenterURL":""})", o);
     engine::LogCapture log;
-    for (const char* bad : {"file:///etc/passwd", "javascript:alert(1)", "ftp://x.example/",
-                            "https://", "http:///path", "https://a.example/ b", "-https://x",
-                            "https://a.example/\n"}) {
+    for (const char* bad :
+         {"file:///etc/passwd", "javascript:alert(1)", "ftp://x.example/", "https://",
+          "http:///path", "https://a.example/ b", "-https://x", "https://a.example/\n"}) {
         SCOPED_TRACE(bad);
         Void(*p, "openWebView", {std::string(bad)});
     }
@@ -648,7 +650,8 @@ TEST_F(DesktopPluginTest, PagesOpenOnlyWebUrlsAndOnlyWhenAllowed) {
     Void(*p, "review");
     Void(*p, "openUserCenter");  // no page set: nothing
     ASSERT_EQ(launched.size(), 2u);
-    EXPECT_EQ(launched[0], (std::vector<std::string>{"xdg-open", "HTTPS://example.com/feedback?token=SECRET"}));
+    EXPECT_EQ(launched[0],
+              (std::vector<std::string>{"xdg-open", "HTTPS://example.com/feedback?token=SECRET"}));
     EXPECT_EQ(launched[1], (std::vector<std::string>{"xdg-open", "https://store.example/app"}));
     EXPECT_FALSE(log.Contains("SECRET"));
 }
@@ -670,7 +673,8 @@ TEST_F(DesktopPluginTest, HeadlessRunsNeverOpenTheBrowser) {
 TEST_F(DesktopPluginTest, SpawnPassesArgumentsWithoutAShell) {
     fs::path made = data.path / "a;b $(x)";
     ASSERT_TRUE(VelaPlugin::Desktop::DesktopBrowser::Spawn({"touch", made.string()}));
-    for (int i = 0; i < 200 && !fs::exists(made); ++i) ::usleep(10000);
+    for (int i = 0; i < 200 && !fs::exists(made); ++i)
+        ::usleep(10000);
     EXPECT_TRUE(fs::exists(made));
     EXPECT_FALSE(VelaPlugin::Desktop::DesktopBrowser::Spawn({"no-such-program-wc-h3"}));
     EXPECT_EQ(VelaPlugin::Desktop::DesktopBrowser::OpenCommand("https://a.example/"),
@@ -709,8 +713,8 @@ TEST_F(DesktopPluginTest, ArgumentValuesNeverReachTheLog) {
     web.started.back()->Fail("HTTP/1.1 404 Not Found", 404);
     harness.Step(3);
     Void(*p, "login", {std::string(R"({"token":"LOGIN-SECRET"})"), int32_t{2}});
-    Void(*p, "localNotification", {std::string("TITLE-SECRET"), std::string("MSG-SECRET"),
-                                   int64_t{1}, false});
+    Void(*p, "localNotification",
+         {std::string("TITLE-SECRET"), std::string("MSG-SECRET"), int64_t{1}, false});
     Void(*p, "somethingNew", {std::string("ARG-SECRET")});
     harness.Step(3);
     EXPECT_FALSE(log.Contains("SECRET")) << log.Text();
@@ -721,10 +725,10 @@ TEST_F(DesktopPluginTest, ArgumentValuesNeverReachTheLog) {
 
 TEST_F(DesktopPluginTest, NotificationsRoundTripThroughTheFile) {
     auto p = Make("{}");
-    Void(*p, "localNotification", {std::string("Daily"), std::string("Come back"),
-                                   int64_t{1700000000000}, true});
-    Void(*p, "localNotification", {std::string("Once"), std::string("\u661f \"quoted\""),
-                                   int64_t{1700000003600}, false});
+    Void(*p, "localNotification",
+         {std::string("Daily"), std::string("Come back"), int64_t{1700000000000}, true});
+    Void(*p, "localNotification",
+         {std::string("Once"), std::string("\u661f \"quoted\""), int64_t{1700000003600}, false});
     auto engineSide = DesktopLocalNotifications::Install();
     ASSERT_EQ(engine::LocalNotifications::Current(), engineSide.get());
     int64_t before = VelaPlugin::Desktop::NowEpochMillis();

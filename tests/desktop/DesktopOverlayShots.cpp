@@ -79,7 +79,9 @@ int main(int argc, char** argv) {
     auto plugin = std::make_shared<DesktopPlugin>();
     plugin->Call("setCallback", {std::shared_ptr<NativeCallbackProxy>(std::make_shared<Quiet>())},
                  NativeType::Void);
-    auto call = [&](const std::string& m, const VelaPlugin::NativeArgs& a) { plugin->Call(m, a, NativeType::Void); };
+    auto call = [&](const std::string& m, const VelaPlugin::NativeArgs& a) {
+        plugin->Call(m, a, NativeType::Void);
+    };
     auto shot = [&](const std::string& name) {
         return testing_support::Screenshot(h.engine(), renderer, dir, name);
     };
@@ -111,7 +113,8 @@ int main(int argc, char** argv) {
     o.PressCancel();
     h.Step();
 
-    call("restore", {std::string(R"({"id":4,"name":"Remove ads","usPrice":2.99,"cnPrice":18})"), int32_t{6}});
+    call("restore",
+         {std::string(R"({"id":4,"name":"Remove ads","usPrice":2.99,"cnPrice":18})"), int32_t{6}});
     h.Run(0.3);
     ok = shot("desktop_restore") && ok;
     o.PressCancel();

@@ -37,7 +37,8 @@ protected:
         engine::Resources::SetDataDir(dir / "data");
         NativeModule::ResetForTests();
         VelaGameCenter::Init(config);
-        std::ofstream(dir / "desktop.json") << R"({"Config":{"TypeName":"desktop","SupportPay":true}})";
+        std::ofstream(dir / "desktop.json")
+            << R"({"Config":{"TypeName":"desktop","SupportPay":true}})";
         platform = DesktopPlatform::Install({dir / "desktop.json"});
         client = Client::Create();
         bool booted = false;
@@ -55,7 +56,8 @@ protected:
         std::optional<std::vector<VelaGamePayOrder>> got;
         VelaGamePayOrder::GetOrderList([&](auto list) { got = std::move(list); });
         EXPECT_TRUE(Run([&] { return got.has_value(); }));
-        if (!got || got->size() <= static_cast<size_t>(index)) throw std::runtime_error("no catalogue");
+        if (!got || got->size() <= static_cast<size_t>(index))
+            throw std::runtime_error("no catalogue");
         return (*got)[index];
     }
     // Starts buying one unit of `pack`; returns the payment screen's order id.
@@ -78,7 +80,8 @@ protected:
     }
     std::string PayResult() {
         std::optional<std::string> got;
-        VelaGamePayOrder::GetPayResult([&](JArrayPtr goods) { got = goods ? goods->ToString() : "null"; });
+        VelaGamePayOrder::GetPayResult(
+            [&](JArrayPtr goods) { got = goods ? goods->ToString() : "null"; });
         EXPECT_TRUE(Run([&] { return got.has_value(); }));
         return got.value_or("timeout");
     }
@@ -127,10 +130,11 @@ TEST_F(DesktopStoreE2E, UnknownOrderFails) {
     engine::LogCapture log;
     JObjectPtr got = std::make_shared<JObject>();
     bool done = false;
-    client->Native->Order(JObject::Parse(R"({"name":"x","orderId":"no-such-order"})"), [&](JObjectPtr a) {
-        got = a;
-        done = true;
-    });
+    client->Native->Order(JObject::Parse(R"({"name":"x","orderId":"no-such-order"})"),
+                          [&](JObjectPtr a) {
+                              got = a;
+                              done = true;
+                          });
     ASSERT_TRUE(Overlay().PressConfirm());
     ASSERT_TRUE(Run([&] { return done; }));
     EXPECT_EQ(got, nullptr);

@@ -146,7 +146,8 @@ TEST_F(ClientE2E, BuyingAStarPackCreditsItAndEndsInterstitialsForGood) {
     Boot();
     ShowHome();
     int paidEvents = 0;
-    EventCenter::AddListener(EventDefine::PurchaseSuc, CallBack<>(this, "count", [&] { ++paidEvents; }));
+    EventCenter::AddListener(EventDefine::PurchaseSuc,
+                             CallBack<>(this, "count", [&] { ++paidEvents; }));
 
     // Before any purchase the paced interstitial comes after 60 s.
     Pass(61);
@@ -166,7 +167,8 @@ TEST_F(ClientE2E, BuyingAStarPackCreditsItAndEndsInterstitialsForGood) {
     int id = shop->productList[0]->ID;
     int before = CurrencyController::GetBalance();
     shop->GetProductById(id);
-    ASSERT_TRUE(Run([&] { return overlay().Showing() == Desktop::DesktopOverlays::Kind::Payment; }));
+    ASSERT_TRUE(
+        Run([&] { return overlay().Showing() == Desktop::DesktopOverlays::Kind::Payment; }));
     overlay().PressConfirm();
     ASSERT_TRUE(Run([&] { return CurrencyController::GetBalance() != before; }));
     EXPECT_EQ(CurrencyController::GetBalance(), before + 100);
@@ -194,7 +196,8 @@ TEST_F(ClientE2E, ACancelledPaymentCreditsNothing) {
     }));
     int before = CurrencyController::GetBalance();
     shop->GetProductById(shop->productList[1]->ID);
-    ASSERT_TRUE(Run([&] { return overlay().Showing() == Desktop::DesktopOverlays::Kind::Payment; }));
+    ASSERT_TRUE(
+        Run([&] { return overlay().Showing() == Desktop::DesktopOverlays::Kind::Payment; }));
     overlay().PressCancel();
     Pass(2);
     EXPECT_EQ(CurrencyController::GetBalance(), before);

@@ -18,7 +18,8 @@ struct AnimatorTest : ::testing::Test {
         anim->AddState({"Pop", 0.5f, false, "", [](Node& node, float t) {
                             node.SetLocalScale({1 + t, 1 + t, 1});
                         }});
-        anim->AddState({"Spin", 1.0f, true, "", [](Node& node, float t) { node.SetLocalRotation(t); }});
+        anim->AddState(
+            {"Spin", 1.0f, true, "", [](Node& node, float t) { node.SetLocalRotation(t); }});
         anim->AddState({"Shown", 0, false, "", nullptr});
         anim->AddTrigger("pop", "Pop");
         anim->AddTrigger("spin", "Spin", "Idle");  // only from Idle

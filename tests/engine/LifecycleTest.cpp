@@ -30,7 +30,9 @@ public:
     }
     void OnDisable() override { journal.push_back(name + ".OnDisable"); }
     void OnDestroy() override { journal.push_back(name + ".OnDestroy"); }
-    void OnApplicationPause(bool p) override { journal.push_back(name + (p ? ".Pause" : ".Resume")); }
+    void OnApplicationPause(bool p) override {
+        journal.push_back(name + (p ? ".Pause" : ".Resume"));
+    }
     void OnApplicationQuit() override { journal.push_back(name + ".Quit"); }
 };
 
@@ -113,7 +115,8 @@ TEST_F(LifecycleTest, DestroyingAComponentKeepsTheNode) {
     h.engine().Destroy(p);
     journal.clear();
     h.Step();
-    EXPECT_EQ(journal, (J{"P.OnDisable", "P.OnDestroy"}));  // no Update once destruction is requested
+    EXPECT_EQ(journal,
+              (J{"P.OnDisable", "P.OnDestroy"}));  // no Update once destruction is requested
     EXPECT_EQ(n->GetComponent<Probe>(), nullptr);
     EXPECT_EQ(h.root()->Find("n"), n);
 }
@@ -162,7 +165,8 @@ TEST_F(LifecycleTest, SceneLoadReplacesTheSceneButKeepsPersistentObjects) {
 
 TEST_F(LifecycleTest, AQueuedDestroyOfANodeASceneLoadFreedIsSkipped) {
     h.engine().RegisterScene("A", [](Engine& e, Node*) { e.CreateNode("a"); });
-    h.engine().RegisterScene("B", [](Engine& e, Node*) { e.CreateNode("b")->AddComponent<Probe>("B"); });
+    h.engine().RegisterScene("B",
+                             [](Engine& e, Node*) { e.CreateNode("b")->AddComponent<Probe>("B"); });
     h.engine().LoadScene("A");
     h.engine().Destroy(h.root()->Find("a"));  // queued for the next frame end...
     h.engine().LoadScene("B");                // ...but freed by this load at once

@@ -30,7 +30,8 @@ TEST_F(SchedulerTest, ScheduleFiresOnTheFirstFrameAtLeastTheDelayLater) {
         auto* hst = local.engine().CreateNode("h")->AddComponent<Host>();
         int firedAt = -1;
         Timer::Schedule(hst, c.delay, [&] { firedAt = int(local.engine().time().frameCount); });
-        for (int i = 0; i < 20 && firedAt < 0; ++i) local.Step(1, c.dt);
+        for (int i = 0; i < 20 && firedAt < 0; ++i)
+            local.Step(1, c.dt);
         EXPECT_EQ(firedAt, c.expectedFrame) << "delay " << c.delay << " dt " << c.dt;
     }
 }
@@ -69,12 +70,15 @@ TEST_F(SchedulerTest, SequencesCarryLeftoverTimeIntoTheNextStep) {
 TEST_F(SchedulerTest, ParallelFinishesWithItsLongestPartAndRepeatCountsRuns) {
     int a = 0, b = 0, repeats = 0;
     bool done = false;
-    auto par = Parallel({Sequence({Delay(0.1), Call([&] { ++a; })}),
-                         Sequence({Delay(0.3), Call([&] { ++b; })})});
+    auto par = Parallel(
+        {Sequence({Delay(0.1), Call([&] { ++a; })}), Sequence({Delay(0.3), Call([&] { ++b; })})});
     h.engine().scheduler().Run(Sequence({par, Call([&] { done = true; })}), host);
-    h.engine().scheduler().Run(
-        std::make_shared<RepeatAction>([&] { return Sequence({Delay(0.1), Call([&] { ++repeats; })}); }, 3),
-        host);
+    h.engine().scheduler().Run(std::make_shared<RepeatAction>(
+                                   [&] {
+                                       return Sequence({Delay(0.1), Call([&] { ++repeats; })});
+                                   },
+                                   3),
+                               host);
     h.Step(2, 0.1);
     EXPECT_EQ(a, 1);
     EXPECT_FALSE(done);

@@ -24,9 +24,10 @@ struct TweenTest : ::testing::Test {
 
 TEST_F(TweenTest, EasesMapProgressAndOutSineIsTheDefault) {
     EXPECT_FLOAT_EQ(Evaluate(Ease::OutSine, 0.5f), std::sin(std::numbers::pi_v<float> / 4));
-    for (Ease e : {Ease::Linear, Ease::InSine, Ease::OutSine, Ease::InOutSine, Ease::InQuad,
-                   Ease::OutQuad, Ease::InOutQuad, Ease::InCubic, Ease::OutCubic, Ease::InOutCubic,
-                   Ease::InBack, Ease::OutBack, Ease::InOutBack, Ease::OutElastic, Ease::OutBounce}) {
+    for (Ease e :
+         {Ease::Linear, Ease::InSine, Ease::OutSine, Ease::InOutSine, Ease::InQuad, Ease::OutQuad,
+          Ease::InOutQuad, Ease::InCubic, Ease::OutCubic, Ease::InOutCubic, Ease::InBack,
+          Ease::OutBack, Ease::InOutBack, Ease::OutElastic, Ease::OutBounce}) {
         EXPECT_FLOAT_EQ(Evaluate(e, 0), 0) << int(e);
         EXPECT_FLOAT_EQ(Evaluate(e, 1), 1) << int(e);
     }
@@ -43,7 +44,7 @@ TEST_F(TweenTest, StartValueIsReadWhenTheTweenBegins) {
     Play(Sequence({Delay(0.5), Tween::Move(n, {10, 10}, 0.5)->SetEase(Ease::Linear)}));
     h.Step(1, 0.1);
     n->SetLocalPosition({-10, -10});  // moved while the tween waits
-    h.Step(4, 0.1);  // the delay ends and the tween begins from (-10, -10)
+    h.Step(4, 0.1);                   // the delay ends and the tween begins from (-10, -10)
     h.Step(1, 0.25);
     EXPECT_NEAR(n->LocalPosition().x, 0, 1e-4);  // halfway from -10 to 10
     h.Step(3, 0.1);
@@ -55,7 +56,9 @@ TEST_F(TweenTest, ScaleFadeAndPathWithCallbacks) {
     Node* grouped = h.engine().CreateNode("g");
     auto* group = grouped->AddComponent<AlphaGroup>();
     int steps = 0, completes = 0;
-    Play(Tween::Scale(n, {2, 2, 1}, 0.2)->OnStep([&](float) { ++steps; })->OnComplete([&] { ++completes; }));
+    Play(Tween::Scale(n, {2, 2, 1}, 0.2)->OnStep([&](float) { ++steps; })->OnComplete([&] {
+        ++completes;
+    }));
     Play(Tween::Fade(n, 0, 0.2));
     Play(Tween::Fade(grouped, 0.25f, 0.2));
     Node* p = h.engine().CreateNode("p");

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "engine/Engine.h"
 #include "engine/Canvas.h"
+#include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Shape.h"
 #include "tests/support/Harness.h"
@@ -175,7 +175,8 @@ TEST_F(FittedRootTest, TheCanvasScalesTheReferenceOntoTheScreen) {
     EXPECT_FLOAT_EQ(fit->Canvas->LocalScale().x, 0.8f);
     EXPECT_TRUE(fit->LeftEdge->activeSelf());
     EXPECT_EQ(fit->LeftEdge->Size(), (Vec2{560, 1920}));  // the whole height
-    EXPECT_EQ(fit->LeftEdge->GetComponent<engine::Shape>()->color, (engine::Color{0.2f, 0.3f, 0.4f, 1}));
+    EXPECT_EQ(fit->LeftEdge->GetComponent<engine::Shape>()->color,
+              (engine::Color{0.2f, 0.3f, 0.4f, 1}));
     // The left bar covers the screen from its edge to the game area.
     Vec2 barInner = fit->LeftEdge->WorldTransform().Apply({fit->LeftEdge->Rect().xMax(), 0});
     Vec2 gameLeft = fit->GameArea->WorldTransform().Apply({fit->GameArea->Rect().x, 0});

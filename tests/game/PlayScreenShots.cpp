@@ -17,10 +17,10 @@
 #include "game/board/WordRegion.h"
 #include "game/wheel/Pan.h"
 #include "platform/sdl/SoftwareRenderer.h"
-#include "tests/support/Screenshot.h"
 #include "services/dialogs/DialogController.h"
 #include "services/prefs/Prefs.h"
 #include "tests/game/PlaySession.h"
+#include "tests/support/Screenshot.h"
 
 namespace {
 

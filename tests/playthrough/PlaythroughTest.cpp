@@ -24,11 +24,11 @@
 #include <string>
 #include <vector>
 
+#include "client/core/Client.h"
 #include "engine/Node.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Resources.h"
 #include "engine/SettingsStore.h"
-#include "client/core/Client.h"
 #include "game/GameState.h"
 #include "game/level/Letters.h"
 #include "game/play/CurrencyController.h"

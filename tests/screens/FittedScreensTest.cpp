@@ -41,8 +41,8 @@ struct FittedScreensTest : ::testing::Test {
 };
 
 TEST_F(FittedScreensTest, EveryScreenIsBuiltInAFittedLayoutFrame) {
-    for (int scene : {Scenes::kHome, Scenes::kWorldMap, Scenes::kLevelSelect, Scenes::kPlay,
-                      Scenes::kMenu}) {
+    for (int scene :
+         {Scenes::kHome, Scenes::kWorldMap, Scenes::kLevelSelect, Scenes::kPlay, Scenes::kMenu}) {
         SCOPED_TRACE(scene);
         flow.Open(scene);
         UI::ScreenFit* fit = Fit();
@@ -99,8 +99,8 @@ TEST_F(FittedScreensTest, ResizingKeepsTheLayout) {
     flow.Open(Scenes::kHome);
     engine::Node* play = flow.Find("PlayButton");
     const Vec2 atReference = screens_test::ScreenFlow::CenterOf(play);
-    for (Vec2 size : {Vec2{540, 960}, Vec2{2048, 1536}, Vec2{1080, 2520}, Vec2{1536, 2048},
-                      Vec2{1080, 1920}}) {
+    for (Vec2 size :
+         {Vec2{540, 960}, Vec2{2048, 1536}, Vec2{1080, 2520}, Vec2{1536, 2048}, Vec2{1080, 1920}}) {
         SCOPED_TRACE(testing::Message() << size.x << "x" << size.y);
         Resize(size);
         // Same place in the layout, scaled and centred on the screen.
@@ -153,7 +153,8 @@ TEST_F(FittedScreensTest, SwipesFollowTheWheelAfterAResize) {
     flow.harness().Back();
     flow.harness().Run(0.5);
     std::vector<Vec2> reference;
-    for (auto& p : Pan::instance->letterPositions) reference.push_back(p.xy());
+    for (auto& p : Pan::instance->letterPositions)
+        reference.push_back(p.xy());
     auto letters = Pan::instance->panWord;
     ASSERT_EQ(reference.size(), 3u);
 
@@ -162,7 +163,8 @@ TEST_F(FittedScreensTest, SwipesFollowTheWheelAfterAResize) {
         std::vector<Vec2> out;
         for (char ch : word)
             for (size_t k = 0; k < letters.size(); ++k)
-                if (std::toupper(static_cast<unsigned char>(letters[k])) == ch) out.push_back(Screen(reference[k]));
+                if (std::toupper(static_cast<unsigned char>(letters[k])) == ch)
+                    out.push_back(Screen(reference[k]));
         return out;
     };
     flow.harness().Drag(path("NET"), 0.4);
@@ -174,8 +176,8 @@ TEST_F(FittedScreensTest, SwipesFollowTheWheelAfterAResize) {
 }
 
 TEST_F(FittedScreensTest, TinyAndExtremeScreensRenderWithoutTrouble) {
-    for (int scene : {Scenes::kHome, Scenes::kWorldMap, Scenes::kLevelSelect, Scenes::kPlay,
-                      Scenes::kMenu}) {
+    for (int scene :
+         {Scenes::kHome, Scenes::kWorldMap, Scenes::kLevelSelect, Scenes::kPlay, Scenes::kMenu}) {
         flow.Open(scene);
         for (Vec2 size : {Vec2{1, 1}, Vec2{0, 0}, Vec2{1080, 0}, Vec2{3000, 300}, Vec2{300, 3000},
                           Vec2{1, 1920}, Vec2{1080, 1920}}) {

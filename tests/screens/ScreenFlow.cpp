@@ -43,7 +43,9 @@ void ScreenFlow::ForgetProcess() {
     UI::ModMenu::ResetForTests();
 }
 
-void ScreenFlow::Open(int index, engine::Vec2 screen) { Start(index, screen, false); }
+void ScreenFlow::Open(int index, engine::Vec2 screen) {
+    Start(index, screen, false);
+}
 
 void ScreenFlow::Boot(const std::filesystem::path& pluginSettings, engine::Vec2 screen) {
     harness_.reset();
@@ -63,8 +65,9 @@ void ScreenFlow::Start(int index, engine::Vec2 screen, bool realMenu) {
     harness_.reset();
     harness_ = std::make_unique<testing_support::Harness>(screen);
     engine::Engine& e = harness_->engine();
-    Scenes::Register(e, realMenu ? engine::Engine::SceneBuilder(UI::ModMenu::Build)
-                                 : engine::Engine::SceneBuilder([](engine::Engine&, engine::Node*) {}));
+    Scenes::Register(e, realMenu
+                            ? engine::Engine::SceneBuilder(UI::ModMenu::Build)
+                            : engine::Engine::SceneBuilder([](engine::Engine&, engine::Node*) {}));
     e.LoadScene(index);
     harness_->Step(2);
 }
@@ -72,7 +75,8 @@ void ScreenFlow::Start(int index, engine::Vec2 screen, bool realMenu) {
 bool ScreenFlow::WaitForHome(double seconds) {
     const int frames = static_cast<int>(seconds / testing_support::Harness::kFrame);
     for (int i = 0; i < frames; ++i) {
-        if (screen() == Scenes::kHome && ScreenFader::instance && !ScreenFader::instance->blocking())
+        if (screen() == Scenes::kHome && ScreenFader::instance &&
+            !ScreenFader::instance->blocking())
             return true;
         harness_->Step();
     }

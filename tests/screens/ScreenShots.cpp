@@ -15,10 +15,10 @@
 #include "game/GameState.h"
 #include "game/screens/SnapScroll.h"
 #include "platform/sdl/SoftwareRenderer.h"
-#include "tests/support/Screenshot.h"
 #include "services/dialogs/DialogController.h"
 #include "services/prefs/Prefs.h"
 #include "tests/screens/ScreenFlow.h"
+#include "tests/support/Screenshot.h"
 
 namespace {
 

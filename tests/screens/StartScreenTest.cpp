@@ -194,9 +194,10 @@ TEST_F(StartScreenTest, AnInstalledPatchSetRestartsTheGameFromTheStartScreen) {
     const std::string bytes = "patched text";
     const std::string md5 = VelaPlugin::Security::MD5Util::GetMD5(bytes);
     engine::LogCapture log;
-    AnswerCheck(R"({"P":{"Type":2,"PatchVersion":3,"Info":"new words","URL":")" +
-                std::string(kBase) + R"(/PatchDownload/{0}-{1}","Patches":{"words.txt":{"Version":3,"Size":1.5,"MD5":")" +
-                md5 + R"("}}}})");
+    AnswerCheck(
+        R"({"P":{"Type":2,"PatchVersion":3,"Info":"new words","URL":")" + std::string(kBase) +
+        R"(/PatchDownload/{0}-{1}","Patches":{"words.txt":{"Version":3,"Size":1.5,"MD5":")" + md5 +
+        R"("}}}})");
     EXPECT_TRUE(log.Contains("Find patch: new words, 1.5"));
     EXPECT_EQ(ModMenu::Ins->hasPatch, 1);
     ASSERT_FALSE(web.started.empty());

@@ -111,7 +111,8 @@ TEST_F(DialogTest, BackKeyClosesDialogsThatAllowIt) {
 
 TEST_F(DialogTest, YesNoAndOkRunTheirCallbacksAndTextsAreFilled) {
     int yes = 0, no = 0, ok = 0;
-    c->ShowYesNoDialog("Replay?", "Start this level again?", [&] { ++yes; }, [&] { ++no; });
+    c->ShowYesNoDialog(
+        "Replay?", "Start this level again?", [&] { ++yes; }, [&] { ++no; });
     auto* yn = dynamic_cast<YesNoDialog*>(c->current);
     ASSERT_NE(yn, nullptr);
     EXPECT_EQ(yn->title->text, "Replay?");

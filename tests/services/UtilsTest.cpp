@@ -117,7 +117,7 @@ TEST_F(UtilsTest, ToastsQueueAndShowOneAfterAnother) {
     EXPECT_TRUE(t->messageTransform->activeSelf());
     h.Run(0.2);
     EXPECT_GT(t->backgroundTransform->Size().x, 30);  // sized to the text
-    h.Run(1.5);  // shown 1 s, now hiding
+    h.Run(1.5);                                       // shown 1 s, now hiding
     EXPECT_EQ(text->text, "first");
     h.Run(0.4);  // hidden 1 s after Hide: the second one shows
     EXPECT_EQ(text->text, "second");

@@ -10,13 +10,18 @@ namespace testing_support {
 using engine::PointerPhase;
 using engine::Vec2;
 
-void UseProjectAssets() { engine::Resources::SetAssetsRoot(WC_PROJECT_ROOT "/assets"); }
-
-void Harness::Step(int frames, double dt) {
-    for (int i = 0; i < frames; ++i) engine_.Tick(dt);
+void UseProjectAssets() {
+    engine::Resources::SetAssetsRoot(WC_PROJECT_ROOT "/assets");
 }
 
-void Harness::Run(double seconds, double dt) { Step(static_cast<int>(std::lround(seconds / dt)), dt); }
+void Harness::Step(int frames, double dt) {
+    for (int i = 0; i < frames; ++i)
+        engine_.Tick(dt);
+}
+
+void Harness::Run(double seconds, double dt) {
+    Step(static_cast<int>(std::lround(seconds / dt)), dt);
+}
 
 void Harness::Down(Vec2 p) {
     engine_.input().QueuePointer(PointerPhase::Down, p);
@@ -43,7 +48,8 @@ void Harness::Drag(const std::vector<Vec2>& points, double seconds, bool release
     Down(points.front());
     size_t segments = points.size() - 1;
     int framesPerSegment =
-        segments ? std::max(1, static_cast<int>(std::lround(seconds / kFrame / double(segments)))) : 0;
+        segments ? std::max(1, static_cast<int>(std::lround(seconds / kFrame / double(segments))))
+                 : 0;
     for (size_t s = 0; s < segments; ++s) {
         for (int f = 1; f <= framesPerSegment; ++f)
             Move(engine::Lerp(points[s], points[s + 1], float(f) / float(framesPerSegment)));

@@ -14,9 +14,9 @@
 
 namespace UI {
 
+using engine::Engine;
 using engine::RectF;
 using engine::Vec2;
-using engine::Engine;
 
 namespace {
 
@@ -90,13 +90,17 @@ std::array<engine::Shape*, 4> ScreenFit::EdgeShapes() const {
     return {shape(LeftEdge), shape(RightEdge), shape(TopEdge), shape(BottomEdge)};
 }
 
-void ScreenFit::Awake() { Ins = this; }
+void ScreenFit::Awake() {
+    Ins = this;
+}
 
 void ScreenFit::OnDestroy() {
     if (Ins == this) Ins = nullptr;
 }
 
-void ScreenFit::OnEnable() { pending_ = true; }
+void ScreenFit::OnEnable() {
+    pending_ = true;
+}
 
 void ScreenFit::Update() {
     // The frame after enabling fits even an unchanged size; afterwards only
@@ -106,7 +110,9 @@ void ScreenFit::Update() {
     BleedLayoutChildren();
 }
 
-void ScreenFit::Fit() { FitNow(false); }
+void ScreenFit::Fit() {
+    FitNow(false);
+}
 
 void ScreenFit::Refit() {
     FitNow(true);
@@ -146,7 +152,8 @@ void ScreenFit::PlaceLayout() {
         RectF c = Canvas->Rect();
         Vec2 a = toLayout.Apply({c.x, c.y}), b = toLayout.Apply({c.xMax(), c.yMax()});
         Vec2 lo{std::min(a.x, b.x), std::min(a.y, b.y)}, hi{std::max(a.x, b.x), std::max(a.y, b.y)};
-        if (std::isfinite(lo.x) && std::isfinite(lo.y) && std::isfinite(hi.x) && std::isfinite(hi.y)) {
+        if (std::isfinite(lo.x) && std::isfinite(lo.y) && std::isfinite(hi.x) &&
+            std::isfinite(hi.y)) {
             screenBleed_ = {std::max(0.f, hi.x - lo.x - ref.x), std::max(0.f, hi.y - lo.y - ref.y)};
             screenOffset_ = {(lo.x + hi.x) / 2, (lo.y + hi.y) / 2};
         }
@@ -237,7 +244,8 @@ void ScreenFit::FitNow(bool force) {
     }
 
     float refW = referenceResolution.x, refH = referenceResolution.y;
-    for (engine::Node* edge : {LeftEdge, RightEdge, TopEdge, BottomEdge}) edge->SetActive(false);
+    for (engine::Node* edge : {LeftEdge, RightEdge, TopEdge, BottomEdge})
+        edge->SetActive(false);
 
     float scale = 0;
     Vec2 game;

@@ -47,7 +47,7 @@ public:
     static inline std::function<engine::Vec2()> screenPixels;
     static inline std::function<engine::RectF()> safeAreaPixels;
 
-    engine::Node* Canvas = nullptr;           // the root canvas node
+    engine::Node* Canvas = nullptr;  // the root canvas node
     engine::Vec2 referenceResolution{1080, 1920};
     engine::Vec2 Tall{1125, 2436};
     engine::Vec2 Wide{3, 4};

@@ -70,7 +70,8 @@ public:
         if (hint && hint->text != text) hint->text = text;
         for (size_t i = 0; i < dots.size(); ++i) {
             double phase = t * 2.2 - static_cast<double>(i) * 0.55;
-            float a = animate ? static_cast<float>(0.35 + 0.55 * (0.5 + 0.5 * std::sin(phase))) : 0.2f;
+            float a =
+                animate ? static_cast<float>(0.35 + 0.55 * (0.5 + 0.5 * std::sin(phase))) : 0.2f;
             dots[i]->color.a = a;
         }
     }
@@ -109,7 +110,8 @@ std::string SizeText(float size) {
 void ModMenu::Build(engine::Engine& engine, Node* root) {
     // The fade to the home screen needs the cross-screen services.
     Node* persistent = engine.persistentRoot();
-    if (!persistent->Find(BaseController::kServicesName)) BaseController::DefaultServices(persistent);
+    if (!persistent->Find(BaseController::kServicesName))
+        BaseController::DefaultServices(persistent);
     CreateLayer(engine);
     BuildTitleCard(root);
 }

@@ -18,8 +18,8 @@
 // initialised the start screen moves on to the home screen ("Home")
 // through the screen fader.
 //
-// Update checks. The first check of a process starts as soon as the client is initialised and the game-center client
-// has delivered a usable update-check address (Config->CheckUpdateURL, an
+// Update checks. The first check of a process starts as soon as the client is initialised and the
+// game-center client has delivered a usable update-check address (Config->CheckUpdateURL, an
 // absolute address: an empty base address gives only a relative path, and
 // offline nothing is asked). Resume checks run only after a
 // check has passed in this process (passUpdateTime) and at least
