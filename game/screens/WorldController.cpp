@@ -8,6 +8,7 @@
 #include "game/screens/SnapScroll.h"
 #include "services/prefs/Prefs.h"
 #include "services/prefs/SecurePrefs.h"
+#include "ui/fit/ScreenFit.h"
 
 void WorldController::Start() {
     BaseController::Start();
@@ -28,17 +29,25 @@ void WorldController::OnDisable() {
 
 void WorldController::LayOut() {
     if (!mainUI || !scrollContent) return;
-    // The strip is one screen width per page; the pages sit one width apart.
+    // Every page is one layout width; the pages sit one visible width apart
+    // (wider than the layout on a screen wider than it), so the neighbours
+    // stay out of sight until the page turns.
     const float width = mainUI->Size().x;
+    float stride = width;
+    if (UI::ScreenFit* fit = UI::ScreenFit::Ins; fit && fit->GameArea)
+        stride = std::max(width, fit->GameArea->Size().x);
     const auto pages = scrollContent->ChildCount();
-    scrollContent->SetSize({width * static_cast<float>(pages), mainUI->Size().y});
+    scrollContent->SetSize({stride * static_cast<float>(pages), mainUI->Size().y});
     for (size_t i = 0; i < pages; ++i) {
         engine::Node* page = scrollContent->Child(i);
         page->SetSize({width, mainUI->Size().y});
-        page->SetAnchoredPosition({width * static_cast<float>(i), 0});
+        page->SetAnchoredPosition({stride * static_cast<float>(i), 0});
     }
     if (snapScroll) {
-        snapScroll->pageWidth = width;
+        const bool resized = snapScroll->pageWidth != stride;
+        snapScroll->pageWidth = stride;
         snapScroll->pageCount = static_cast<int>(pages);
+        // A new screen width keeps the page on show in place.
+        if (resized) snapScroll->GoToPage(snapScroll->page(), false);
     }
 }

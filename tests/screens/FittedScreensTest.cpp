@@ -13,6 +13,7 @@
 #include "engine/Shape.h"
 #include "game/GameState.h"
 #include "game/play/MainController.h"
+#include "game/screens/SnapScroll.h"
 #include "game/wheel/Pan.h"
 #include "platform/sdl/SoftwareRenderer.h"
 #include "services/dialogs/DialogController.h"
@@ -122,6 +123,31 @@ TEST_F(FittedScreensTest, ResizingKeepsTheLayout) {
     const Vec2 corner = Screen({0, 0});
     EXPECT_NEAR(corner.x, 1024 - 540 * 0.8f, 1e-2);
     EXPECT_NEAR(corner.y, 0, 1e-2);
+}
+
+// On a screen wider than the layout the world pages sit one visible width
+// apart: the next page stays out of sight until the page turns, and a
+// turned page lands in the middle of the screen.
+TEST_F(FittedScreensTest, WorldPagesStayOutOfSightOnAWideScreen) {
+    flow.Open(Scenes::kWorldMap);
+    Resize({2048, 1536});
+    flow.harness().Step();
+    engine::Node* content = flow.Find("ScrollContent");
+    ASSERT_NE(content, nullptr);
+    const float scale = 1536.f / 1920.f;
+    const float visibleRight = 1024 + 720 * scale;  // game area 1440 x 1920 units
+    const Vec2 next = screens_test::ScreenFlow::CenterOf(content->Child(1));
+    EXPECT_GE(next.x - 540 * scale, visibleRight - 0.5f);
+
+    auto* snap = flow.Find("MainUI")->GetComponent<SnapScroll>();
+    ASSERT_NE(snap, nullptr);
+    snap->Next();
+    flow.harness().Run(SnapScroll::kGlideSeconds + 0.1);
+    EXPECT_NEAR(screens_test::ScreenFlow::CenterOf(content->Child(1)).x, 1024, 0.5);
+    // Back to the reference screen: the page on show stays in place.
+    Resize({1080, 1920});
+    flow.harness().Step();
+    EXPECT_NEAR(screens_test::ScreenFlow::CenterOf(content->Child(1)).x, 540, 0.5);
 }
 
 TEST_F(FittedScreensTest, TapsLandOnTheRightButtonsAfterAResize) {
