@@ -7,8 +7,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "platform/sdl/SdlContext.h"
 #include "platform/sdl/SoftwareRenderer.h"
@@ -118,6 +120,33 @@ TEST_F(SdlWindowTest, FirstFingerDrivesThePointer) {
     ASSERT_EQ(input.Events().size(), 1u);
     EXPECT_TRUE(input.PointerUp());
     EXPECT_FALSE(input.PointerHeld());
+}
+
+// Typed text goes to the text handler; Backspace edits while the handler
+// takes it and is the back key otherwise.
+TEST_F(SdlWindowTest, TextGoesToTheTextHandlerAndBackspaceEditsFirst) {
+    std::string typed;
+    bool fieldFocused = true;
+    window->SetTextHandlers([&](const std::string& t) { typed += t; },
+                            [&] {
+                                if (!fieldFocused) return false;
+                                if (!typed.empty()) typed.pop_back();
+                                return true;
+                            });
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    std::snprintf(text.text.text, sizeof text.text.text, "%s", "ab");
+    window->HandleEvent(text);
+    window->HandleEvent(Key(SDLK_BACKSPACE));
+    input.BeginFrame();
+    EXPECT_EQ(typed, "a");
+    EXPECT_FALSE(input.BackPressed());
+
+    fieldFocused = false;
+    window->HandleEvent(Key(SDLK_BACKSPACE));
+    input.BeginFrame();
+    EXPECT_EQ(typed, "a");
+    EXPECT_TRUE(input.BackPressed());
 }
 
 TEST_F(SdlWindowTest, BackKeysQuitAndPauseResume) {
