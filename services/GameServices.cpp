@@ -7,28 +7,13 @@
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "services/ads/AdController.h"
-#include "services/dialogs/DialogController.h"
 #include "services/dialogs/RateDialog.h"
 #include "services/notify/NotificationController.h"
-#include "services/shop/ShopDialogTemplate.h"
 
 namespace GameServices {
 namespace {
 
 // Gives the live dialog stack the shop template when its screen has none.
-class ShopTemplateInstaller : public engine::Behaviour {
-public:
-    void Awake() override { Check(); }
-    void Update() override { Check(); }
-
-private:
-    static void Check() {
-        DialogController* c = DialogController::instance;
-        if (c && !c->baseDialogs[static_cast<size_t>(DialogType::Shop)])
-            ShopDialogTemplate::Install(*c);
-    }
-};
-
 // The store's review flow; a bridge that cannot take the call (no
 // plug-in on this platform) is logged rather than ending the click.
 void Review() {
@@ -56,7 +41,6 @@ engine::Node* Install(engine::Engine& engine) {
     engine.DontDestroyOnLoad(node);
     node->AddComponent<AdController>();
     node->AddComponent<NotificationController>();
-    node->AddComponent<ShopTemplateInstaller>();
     return node;
 }
 

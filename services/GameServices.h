@@ -2,10 +2,9 @@
 // The game-side services that use the client, installed once by the app:
 // an object "GameServices" that survives scene loads, holding the ads
 // policy (AdController) and the return notifications
-// (NotificationController), and a small behaviour that gives every
-// screen's dialog stack the shop template (DialogType::Shop) when the
-// screen did not install it itself. It also points the rate dialog's
-// "Rate" at the native bridge's Review() whenever a client exists.
+// (NotificationController). It also points the rate dialog's "Rate" at
+// the native bridge's Review() whenever a client exists. (Every screen's
+// dialog stack installs the shop template itself.)
 //
 // Install is idempotent: a second call returns the object already there.
 

@@ -24,7 +24,6 @@
 #include "services/dialogs/ButtonOpenDialog.h"
 #include "services/dialogs/DialogController.h"
 #include "services/prefs/Prefs.h"
-#include "services/shop/ShopDialogTemplate.h"
 
 using engine::Node;
 using engine::Shape;
@@ -174,6 +173,5 @@ void HomeScreen::Build(engine::Engine& /*engine*/, Node* root) {
     home->starPool = pool->AddComponent<StarPool>();
     home->starPool->makeIcon = home->starObj;
 
-    DialogController* dialogs = ScreenDialogs::Install(root);
-    ShopDialogTemplate::Install(*dialogs);
+    ScreenDialogs::Install(root);
 }

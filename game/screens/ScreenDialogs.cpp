@@ -7,6 +7,7 @@
 #include "services/dialogs/DialogController.h"
 #include "services/dialogs/DialogOverlay.h"
 #include "services/dialogs/DialogTemplates.h"
+#include "services/shop/ShopDialogTemplate.h"
 #include "services/utils/Toast.h"
 
 namespace ScreenDialogs {
@@ -27,6 +28,7 @@ DialogController* Install(engine::Node* root) {
     auto* controller = dialogs->AddComponent<DialogController>();
     DialogTemplates::InstallGeneral(*controller);
     SettingsDialogTemplate::Install(*controller);
+    ShopDialogTemplate::Install(*controller);
     overlay->AddComponent<DialogOverlay>();
     Toast::Create(root);
     return controller;

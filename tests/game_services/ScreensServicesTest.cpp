@@ -11,6 +11,7 @@
 #include "game/play/StarPool.h"
 #include "game/screens/HomeController.h"
 #include "game/screens/HomeScreen.h"
+#include "game/screens/ScreenDialogs.h"
 #include "services/GameServices.h"
 #include "services/ads/AdController.h"
 #include "services/ads/RewardedButton.h"
@@ -200,11 +201,10 @@ TEST_F(GameServicesTest, InstallMakesTheServicesOnceOnAnObjectThatSurvivesScenes
     EXPECT_EQ(harness.engine().persistentRoot()->ChildCount(), 1u);
 }
 
-TEST_F(GameServicesTest, EveryDialogStackGetsTheShop) {
-    GameServices::Install(harness.engine());
-    auto* dialogs = Node("Dialogs")->AddComponent<DialogController>();
-    DialogTemplates::InstallGeneral(*dialogs);
-    harness.Step();
+// The menu screens' dialog stacks (home, world map, level select) carry
+// the shop, as the play screen's does.
+TEST_F(GameServicesTest, EveryScreenDialogStackHasTheShop) {
+    DialogController* dialogs = ScreenDialogs::Install(Node("Screen"));
     dialogs->ShowDialog(DialogType::Shop, DialogShow::REPLACE_CURRENT);
     EXPECT_NE(dynamic_cast<ShopDialog*>(dialogs->current), nullptr);
 }
