@@ -1,6 +1,8 @@
 #include "app/Script.h"
 
 #include <charconv>
+#include <cmath>
+#include <limits>
 #include <sstream>
 
 #include "engine/Input.h"
@@ -13,10 +15,16 @@ using engine::Vec2;
 
 constexpr double kDefaultDragSeconds = 0.3;
 
+// A finite decimal number; NaN and infinities are refused.
 bool ToNumber(const std::string& s, double& out) {
     const char* end = s.data() + s.size();
     auto [ptr, ec] = std::from_chars(s.data(), end, out);
-    return ec == std::errc() && ptr == end && out == out;  // rejects NaN
+    return ec == std::errc() && ptr == end && std::isfinite(out);
+}
+
+// Coordinates become floats; a value beyond the float range has no point.
+bool FitsFloat(double v) {
+    return std::fabs(v) <= std::numeric_limits<float>::max();
 }
 
 bool PlainFileName(const std::string& name) {
@@ -70,9 +78,14 @@ ScriptParse ParseScript(const std::string& text) {
             if (!ToNumber(w[i], v)) numeric = false;
             nums.push_back(v);
         }
+        auto points = [&](size_t count) {
+            for (size_t i = 0; i < count; ++i)
+                if (!FitsFloat(nums[i])) return false;
+            return true;
+        };
         const std::string& cmd = w[0];
         if (cmd == "tap") {
-            if (!numeric || nums.size() != 2) return fail("expected: tap X Y");
+            if (!numeric || nums.size() != 2 || !points(2)) return fail("expected: tap X Y");
             c.kind = ScriptCommand::Kind::Tap;
             c.points = {{float(nums[0]), float(nums[1])}};
         } else if (cmd == "drag") {
@@ -85,6 +98,7 @@ ScriptParse ParseScript(const std::string& text) {
                 nums.pop_back();
                 if (c.seconds < 0) return fail("the duration must not be negative");
             }
+            if (!points(nums.size())) return fail("expected: drag X1 Y1 X2 Y2 ... [SECONDS]");
             for (size_t i = 0; i < nums.size(); i += 2)
                 c.points.push_back({float(nums[i]), float(nums[i + 1])});
         } else if (cmd == "wait") {

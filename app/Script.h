@@ -9,7 +9,8 @@
 //   wait SECONDS
 //   key back
 //   screenshot NAME                  (a plain file name; ".png" is added)
-// Blank lines and lines starting with '#' are ignored.
+// Numbers are finite decimals, coordinates within the float range. Blank
+// lines and lines starting with '#' are ignored.
 
 #include <functional>
 #include <string>

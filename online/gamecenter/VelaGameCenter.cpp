@@ -319,6 +319,13 @@ void VelaGameCenter::PollRequests() {
         Complete(p);
 }
 
+VelaGameCenter::ApiReply VelaGameCenter::ReadReply(const std::string& body) {
+    JObjectPtr object = JObject::OptParse(body, nullptr);
+    if (!object) return {std::string("Response format error!"), nullptr};
+    if (auto e = (*object)["E"]; e->IsString()) return {e->OptString(), nullptr};
+    return {std::nullopt, (*object)["P"]};
+}
+
 void VelaGameCenter::Complete(Pending& p) {
     try {
         const std::string& error = p.request->error();
@@ -326,14 +333,8 @@ void VelaGameCenter::Complete(Pending& p) {
             p.cb(error, std::nullopt, nullptr);
             return;
         }
-        JObjectPtr body = JObject::OptParse(p.request->text(), nullptr);
-        if (!body) {
-            p.cb(std::nullopt, std::string("Response format error!"), nullptr);
-        } else if (auto e = (*body)["E"]; e->IsString()) {
-            p.cb(std::nullopt, e->OptString(), nullptr);
-        } else {
-            p.cb(std::nullopt, std::nullopt, (*body)["P"]);
-        }
+        ApiReply reply = ReadReply(p.request->text());
+        p.cb(std::nullopt, reply.err, reply.ret);
     } catch (const std::exception& e) {
         Log::Error(std::string("[VelaGameCenter] request ") + p.request->url() + ": " + e.what());
     }

@@ -63,6 +63,15 @@ public:
 
     // POST BASE_URL/api with the fields "A" and "P" (compact JSON of `p`).
     static void RequestAPI(const std::string& a, JObjectPtr p, ApiCallback cb);
+    // The service error and result of a reply body that arrived without a
+    // transport error: "Response format error!" when the body is not a JSON
+    // object, else "E" when it is a string, else no error and "P" (a None
+    // token when absent).
+    struct ApiReply {
+        std::optional<std::string> err;
+        JTokenPtr ret;
+    };
+    static ApiReply ReadReply(const std::string& body);
     static void CheckFeedbackRedPoint(const std::string& uid, std::function<void(bool)> cb);
     static std::string CheckUpdateURL();
     static std::string FeedBackURL();

@@ -29,16 +29,19 @@ JObjectPtr VelaGamePayOrder::CommonParams() {
 }
 
 void VelaGamePayOrder::GetOrderList(std::function<void(std::vector<VelaGamePayOrder>)> cb) {
-    VelaGameCenter::RequestAPI("Order.GetList", CommonParams(),
-                               [cb](const auto&, const auto&, const JTokenPtr& ret) {
-                                   std::vector<VelaGamePayOrder> list;
-                                   if (ret) {
-                                       JArrayPtr items = ret->OptArray(std::make_shared<JArray>());
-                                       for (const JTokenPtr& item : *items)
-                                           list.emplace_back(item->AsObject());
-                                   }
-                                   cb(std::move(list));
-                               });
+    VelaGameCenter::RequestAPI(
+        "Order.GetList", CommonParams(),
+        [cb](const auto&, const auto&, const JTokenPtr& ret) { cb(ReadOrderList(ret)); });
+}
+
+std::vector<VelaGamePayOrder> VelaGamePayOrder::ReadOrderList(const JTokenPtr& ret) {
+    std::vector<VelaGamePayOrder> list;
+    if (ret) {
+        JArrayPtr items = ret->OptArray(std::make_shared<JArray>());
+        for (const JTokenPtr& item : *items)
+            list.emplace_back(item->AsObject());
+    }
+    return list;
 }
 
 void VelaGamePayOrder::StartPay(int count, const JObjectPtr& otherInfo,
@@ -52,48 +55,64 @@ void VelaGamePayOrder::StartPay(int count, const JObjectPtr& otherInfo,
     VelaGameCenter::RequestAPI("Order.CreateOrder", p,
                                [entry = *this, count, info, nativePayFunc, cb](
                                    const auto&, const auto&, const JTokenPtr& ret) {
-                                   JObjectPtr order = ret ? ret->GetObject() : nullptr;
-                                   if (!order) {
+                                   JObjectPtr req = entry.PayRequest(count, info, ret);
+                                   if (!req) {
                                        cb(nullptr);
                                        return;
                                    }
-                                   // The prices are those of the created order, not the
-                                   // catalogue's.
-                                   auto req = std::make_shared<JObject>();
-                                   req->Add("id", entry.ID);
-                                   req->Add("name", entry.Name);
-                                   req->Add("storeID", entry.GooglePlayID);
-                                   req->Add("uid", VelaGameCenter::CurUid().value_or(""));
-                                   req->Add("usPrice", (*order)["usPrice"]->OptDouble(0));
-                                   req->Add("cnPrice", (*order)["cnPrice"]->OptDouble(0));
-                                   req->Add("orderId", (*order)["orderId"]->OptString());
-                                   req->Add("count", count);
-                                   req->Add("desc", (*info)["desc"]->OptString());
-                                   req->Add("type", (*info)["productType"]->OptInt(0));
-                                   req->Add("ext", (*order)["ext"]->OptObject());
                                    nativePayFunc(req, cb);
                                });
 }
 
+JObjectPtr VelaGamePayOrder::PayRequest(int count, const JObjectPtr& info,
+                                        const JTokenPtr& ret) const {
+    JObjectPtr order = ret ? ret->GetObject() : nullptr;
+    if (!order) return nullptr;
+    // The prices are those of the created order, not the catalogue's.
+    auto req = std::make_shared<JObject>();
+    req->Add("id", ID);
+    req->Add("name", Name);
+    req->Add("storeID", GooglePlayID);
+    req->Add("uid", VelaGameCenter::CurUid().value_or(""));
+    req->Add("usPrice", (*order)["usPrice"]->OptDouble(0));
+    req->Add("cnPrice", (*order)["cnPrice"]->OptDouble(0));
+    req->Add("orderId", (*order)["orderId"]->OptString());
+    req->Add("count", count);
+    req->Add("desc", (*info)["desc"]->OptString());
+    req->Add("type", (*info)["productType"]->OptInt(0));
+    req->Add("ext", (*order)["ext"]->OptObject());
+    return req;
+}
+
 void VelaGamePayOrder::GetPayResult(std::function<void(JArrayPtr)> cb) {
-    VelaGameCenter::RequestAPI("Order.GetPayResult", CommonParams(),
-                               [cb](const auto&, const auto&, const JTokenPtr& ret) {
-                                   JArrayPtr orders = ret ? ret->GetArray() : nullptr;
-                                   if (!orders) {
-                                       cb(nullptr);
-                                       return;
-                                   }
-                                   auto goods = std::make_shared<JArray>();
-                                   for (const JTokenPtr& item : *orders) {
-                                       JObjectPtr order = item->AsObject();
-                                       JArrayPtr payload = (*order)["payload"]->AsArray();
-                                       int times = (*order)["count"]->AsInt();
-                                       for (int i = 0; i < times; ++i)
-                                           for (const JTokenPtr& g : *payload)
-                                               goods->Add(g);
-                                   }
-                                   cb(goods);
-                               });
+    VelaGameCenter::RequestAPI(
+        "Order.GetPayResult", CommonParams(),
+        [cb](const auto&, const auto&, const JTokenPtr& ret) { cb(ReadPayResult(ret)); });
+}
+
+JArrayPtr VelaGamePayOrder::ReadPayResult(const JTokenPtr& ret) {
+    JArrayPtr orders = ret ? ret->GetArray() : nullptr;
+    if (!orders) return nullptr;
+    // The counts come from the service: the whole result is checked before
+    // anything is copied, so a hostile count costs neither time nor memory.
+    std::vector<std::pair<JArrayPtr, int>> paid;
+    std::size_t total = 0;
+    for (const JTokenPtr& item : *orders) {
+        JObjectPtr order = item->AsObject();
+        JArrayPtr payload = (*order)["payload"]->AsArray();
+        int times = (*order)["count"]->AsInt();
+        if (times <= 0 || payload->Count() == 0) continue;
+        const auto size = static_cast<std::size_t>(payload->Count());
+        if (static_cast<std::size_t>(times) > (MAX_PAY_GOODS - total) / size) return nullptr;
+        total += static_cast<std::size_t>(times) * size;
+        paid.emplace_back(std::move(payload), times);
+    }
+    auto goods = std::make_shared<JArray>();
+    for (const auto& [payload, times] : paid)
+        for (int i = 0; i < times; ++i)
+            for (const JTokenPtr& g : *payload)
+                goods->Add(g);
+    return goods;
 }
 
 JObjectPtr VelaGamePayOrder::ToJson() const {

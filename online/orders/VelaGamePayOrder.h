@@ -8,6 +8,7 @@
 // error, malformed reply) give an empty list or null; nothing is logged
 // here. The calls keep no state: each reply carries its own continuation.
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@ class VelaGamePayOrder {
 public:
     using JObjectPtr = Data::Json::JObjectPtr;
     using JArrayPtr = Data::Json::JArrayPtr;
+    using JTokenPtr = Data::Json::JTokenPtr;
     // The device's payment: (payment request, answer callback taking the
     // plug-in's answer object, or null on failure or cancellation).
     using NativePayFunc =
@@ -51,6 +53,25 @@ public:
 
     // The entry's restore request (catalogue prices).
     JObjectPtr ToJson() const;
+
+    // Most goods one pay result may deliver; a result asking for more is
+    // refused as malformed.
+    static constexpr std::size_t MAX_PAY_GOODS = 10000;
+
+    // The steps of the three calls that read the service's result "P" (null
+    // when the call failed), without sending anything:
+    // the catalogue of "Order.GetList", one entry per element of an array
+    // (anything else is an empty catalogue); throws like the constructor;
+    static std::vector<VelaGamePayOrder> ReadOrderList(const JTokenPtr& ret);
+    // the payment request for `count` units from the created order of
+    // "Order.CreateOrder" (null when the result is not an object) and the
+    // product's extra data `info`;
+    JObjectPtr PayRequest(int count, const JObjectPtr& info, const JTokenPtr& ret) const;
+    // the goods of "Order.GetPayResult": null unless the result is an array
+    // whose goods number at most MAX_PAY_GOODS; throws the invalid-type error
+    // for an element that is not an object with a "payload" array and an
+    // integer "count".
+    static JArrayPtr ReadPayResult(const JTokenPtr& ret);
 
     // The four keys every order request starts with.
     static JObjectPtr CommonParams();

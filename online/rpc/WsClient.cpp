@@ -1,5 +1,6 @@
 #include "online/rpc/WsClient.h"
 
+#include <cmath>
 #include <regex>
 
 #include "engine/Engine.h"
@@ -219,7 +220,7 @@ void WsClient::Update() {
         lastPing_ = now;
         auto ping = std::make_shared<JObject>();
         ping->Add("T", "Ping");
-        ping->Add("P", static_cast<std::int32_t>(static_cast<float>(now) * 1000));
+        ping->Add("P", Millis(now));
         SendJson(ping);
     }
     std::vector<std::shared_ptr<RPCReq>> expired;
@@ -275,8 +276,7 @@ void WsClient::OnMessage(std::uint64_t id, const std::string& raw) {
         }
     }
     try {
-        JTokenPtr parsed = JToken::Parse(text);
-        JObjectPtr frame = parsed ? parsed->GetObject() : nullptr;
+        JObjectPtr frame = ParseFrame(text);
         if (!frame) {
             Log::Error("[WS] 收到数据格式异常：" + text);
             return;
@@ -287,6 +287,25 @@ void WsClient::OnMessage(std::uint64_t id, const std::string& raw) {
     }
 }
 
+JObjectPtr WsClient::ParseFrame(const std::string& text) {
+    JTokenPtr parsed = JToken::Parse(text);
+    return parsed ? parsed->GetObject() : nullptr;
+}
+
+std::int32_t WsClient::Millis(double seconds) {
+    // Whole milliseconds of the single-precision clock; a clock too far out
+    // for a 64-bit millisecond count (or not finite) reads as 0.
+    if (!(std::fabs(seconds) < 9.2e15)) return 0;
+    const float ms = static_cast<float>(seconds) * 1000;
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::int64_t>(ms)));
+}
+
+std::int32_t WsClient::RoundTrip(double nowSeconds, const JTokenPtr& echoed) {
+    const auto now = static_cast<std::uint32_t>(Millis(nowSeconds));
+    const auto sent = static_cast<std::uint32_t>(echoed->AsInt());
+    return static_cast<std::int32_t>(now - sent);
+}
+
 void WsClient::Dispatch(const JObjectPtr& frame) {
     std::string type = (*frame)["T"]->AsString().value_or("");
     if (type == "Ping") {
@@ -295,7 +314,7 @@ void WsClient::Dispatch(const JObjectPtr& frame) {
         pong->Add("P", (*frame)["P"]);
         SendJson(pong);
     } else if (type == "Pong") {
-        Ping = static_cast<std::int32_t>(static_cast<float>(Now()) * 1000) - (*frame)["P"]->AsInt();
+        Ping = RoundTrip(Now(), (*frame)["P"]);
     } else if (type == "Req" || type == "Push") {
         auto req = RPCReq::FromJson(frame);
         if (type == "Req") {

@@ -73,6 +73,19 @@ public:
     void Push(const std::string& action, JObjectPtr param);
     void PushNow(const std::string& action, JObjectPtr param);
 
+    // The pure steps of a received message. The frame object of a message
+    // text (decrypted already): null when the JSON is not an object; throws
+    // the JsonException of text that is not JSON.
+    static JObjectPtr ParseFrame(const std::string& text);
+    // A clock in milliseconds as pings carry it: `seconds` in single
+    // precision times 1000, truncated toward zero and wrapped to 32 bits (so
+    // a clock past 24.8 days wraps instead of overflowing).
+    static std::int32_t Millis(double seconds);
+    // The round trip a "Pong" reports: the clock now minus the echoed "P"
+    // (AsInt, which throws the JSON error when it is not a number), wrapped
+    // to 32 bits like the clock.
+    static std::int32_t RoundTrip(double nowSeconds, const Data::Json::JTokenPtr& echoed);
+
     // Inspection.
     int ConnectAttempts() const { return connTry_; }
     // Seconds until the scheduled reconnect, if one is pending.

@@ -13,6 +13,7 @@ namespace VelaPlugin::Update {
 
 namespace fs = std::filesystem;
 using VelaPlugin::Data::Json::JObject;
+using VelaPlugin::Data::Json::JObjectPtr;
 using VelaPlugin::Data::Json::JToken;
 
 PatchIndex::PatchIndex(const JObject& obj, int32_t defaultVersion)
@@ -58,6 +59,12 @@ void PatchIndex::CalcTotalSize() {
     TotalPatchSize = 0;
     for (const auto& [n, p] : Patches)
         if (!p.NeedDelete()) TotalPatchSize += p.Size;
+}
+
+std::optional<PatchIndex> PatchIndex::ReadStored(std::string_view text, int32_t defaultVersion) {
+    JObjectPtr obj = JObject::Parse(VelaPlugin::Security::DESUtil::DefaultDecrypt(text));
+    if (!obj) return std::nullopt;
+    return PatchIndex(*obj, defaultVersion);
 }
 
 std::string PatchIndex::ToStoredJson() const {

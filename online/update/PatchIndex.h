@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "json/JObject.h"
 #include "online/update/Patch.h"
@@ -41,6 +42,11 @@ public:
     void SetNewPatches(PatchList patches);
     void CalcTotalSize();
 
+    // The index in a stored text (the index file's content), built with
+    // `defaultVersion` as the default build; nothing when the decrypted text
+    // is empty. Throws the CryptoException of text that does not decrypt and
+    // the JsonException of decrypted text that is not a JSON object.
+    static std::optional<PatchIndex> ReadStored(std::string_view text, int32_t defaultVersion);
     // The compact JSON text of the stored form (unencrypted).
     std::string ToStoredJson() const;
     // Encrypts and writes the index to `file`, replacing it through a

@@ -97,11 +97,8 @@ void UpdateManager::LoadLocalIndex() {
     try {
         std::ifstream in(file, std::ios::binary);
         std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        JObjectPtr obj = JObject::Parse(VelaPlugin::Security::DESUtil::DefaultDecrypt(text));
-        if (obj)
-            loaded.emplace(*obj, VersionCode);
-        else
-            why = "it is empty";
+        loaded = PatchIndex::ReadStored(text, VersionCode);
+        if (!loaded) why = "it is empty";
     } catch (const std::exception& e) {
         why = e.what();
     }
@@ -171,27 +168,40 @@ void UpdateManager::CheckUpdate() {
         nullptr, 0);
 }
 
+UpdateManager::CheckReply UpdateManager::ReadCheckReply(const std::string& body) {
+    CheckReply out;
+    auto reply = JToken::OptParse(body, nullptr);
+    if (!reply || !reply->IsObject()) return out;
+    out.readable = true;
+    auto e = (*reply)["E"];
+    if (e->IsString()) {
+        out.error = e->OptString();
+        return out;
+    }
+    out.p = (*reply)["P"]->OptObject();
+    out.type = (*out.p)["Type"]->OptInt(0);
+    return out;
+}
+
 void UpdateManager::OnCheckReply(const std::optional<std::string>& error, const std::string& body) {
     if (error) {
         if (Listener) Listener->OnError(*error);
         return;
     }
-    auto reply = JToken::OptParse(body, nullptr);
-    if (!reply || !reply->IsObject()) {
+    CheckReply reply = ReadCheckReply(body);
+    if (!reply.readable) {
         // Unreadable reply: reported like a service error.
         engine::Log::Warning(std::string(kTag) + "the update check reply is not a JSON object");
         if (Listener) Listener->OnError("Invalid update reply");
         return;
     }
-    auto e = (*reply)["E"];
-    if (e->IsString()) {
-        if (Listener) Listener->OnError(e->OptString());
+    if (reply.error) {
+        if (Listener) Listener->OnError(*reply.error);
         return;
     }
-    JObjectPtr p = (*reply)["P"]->OptObject();
-    int32_t type = (*p)["Type"]->OptInt(0);
-    lastType_ = static_cast<UpdateType>(type);
-    switch (type) {
+    const JObjectPtr& p = reply.p;
+    lastType_ = static_cast<UpdateType>(reply.type);
+    switch (reply.type) {
         case static_cast<int32_t>(UpdateType::Patch):
             new_.emplace(*p, VersionCode);
             if (Listener)

@@ -65,6 +65,17 @@ public:
     UpdateType LastUpdateType() const { return lastType_; }
     // The request body field "P" the next check sends.
     std::string CheckRequestText() const;
+    // A check reply as read from its text, before anything acts on it:
+    // `readable` is false unless the text is a JSON object; then `error` is
+    // its "E" when that is a string; otherwise `type` is "Type" of "P" (0
+    // when absent) and `p` is "P" read as an object (empty when absent).
+    struct CheckReply {
+        bool readable = false;
+        std::optional<std::string> error;
+        int32_t type = 0;
+        VelaPlugin::Data::Json::JObjectPtr p;
+    };
+    static CheckReply ReadCheckReply(const std::string& body);
     // The address of patch `name` at `version` under the new index's template.
     static std::string PatchUrl(const std::string& baseUrl, const std::string& name,
                                 int32_t version);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "client/native/NativeError.h"
@@ -181,7 +182,10 @@ bool ParseFraction(std::string_view part, float& out) {
     if (s.empty()) return false;
     double v = 0;
     auto r = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
-    if (r.ec != std::errc() || r.ptr != s.data() + s.size() || !std::isfinite(v)) return false;
+    // Beyond the float range a value cannot be a fraction (nor be converted).
+    if (r.ec != std::errc() || r.ptr != s.data() + s.size() ||
+        !(std::fabs(v) <= std::numeric_limits<float>::max()))
+        return false;
     out = static_cast<float>(v);
     return true;
 }
@@ -298,7 +302,7 @@ void DesktopOverlays::Enqueue(Request r) {
 
 void DesktopOverlays::PresentNext() {
     if (current_ || queue_.empty()) return;
-    current_.emplace();
+    current_.emplace(Screen{});
     current_->req = std::move(queue_.front());
     queue_.pop_front();
     Build(*current_);

@@ -126,3 +126,36 @@ TEST(PayOrderEntry, StrictKeysAndRestoreRequest) {
 }
 
 }  // namespace
+
+namespace {
+
+// The goods of paid orders, read from the service's result: each order's
+// payload repeated "count" times; a result asking for more goods than the
+// bound is refused as a whole before anything is copied.
+TEST(PayResultTest, GoodsAreRepeatedByCountWithinTheBound) {
+    struct Case {
+        const char* result;
+        const char* goods;  // "null" when refused
+    };
+    const Case cases[] = {
+        {R"([{"payload":[100],"count":2},{"payload":[5,7],"count":1}])", "[100,100,5,7]"},
+        {R"([{"payload":[],"count":1000000}])", "[]"},
+        {R"([{"payload":[1],"count":0},{"payload":[2],"count":-3}])", "[]"},
+        {R"([{"payload":[1],"count":10000}])", nullptr},
+        {R"([{"payload":[1,2,3],"count":2147483647}])", "null"},
+        {R"([{"payload":[1],"count":9999},{"payload":[1],"count":2}])", "null"},
+        {R"({"payload":[1],"count":1})", "null"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.result);
+        JArrayPtr goods = VelaGamePayOrder::ReadPayResult(JToken::Parse(c.result));
+        if (!c.goods) {
+            ASSERT_NE(goods, nullptr);
+            EXPECT_EQ(goods->Count(), VelaGamePayOrder::MAX_PAY_GOODS);
+            continue;
+        }
+        EXPECT_EQ(goods ? goods->ToString() : "null", c.goods);
+    }
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
-// Replays every file of a corpus folder through the fuzz target, so the
-// sanitizer build of the reader runs as an ordinary test.
+// Replays every file of a corpus folder through a fuzz target, so the
+// sanitizer build of a parser runs as an ordinary test. Shared by every
+// fuzz target; each links it with its own LLVMFuzzerTestOneInput.
 
 #include <algorithm>
 #include <cstddef>
@@ -28,6 +29,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     for (const auto& file : files) {
+        // Named first, so a sanitizer report follows the file that caused it.
+        std::fprintf(stderr, "%s\n", file.filename().c_str());
         std::ifstream in(file, std::ios::binary);
         const std::vector<char> bytes((std::istreambuf_iterator<char>(in)),
                                       std::istreambuf_iterator<char>());
