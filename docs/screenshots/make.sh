@@ -6,17 +6,26 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 game="${1:-build}/app/wordconnect"
-run() {  # SCREEN WIDTH SCRIPT OUTDIR
+run() {  # SCREEN WIDTH SCRIPT OUTDIR [GAME OPTIONS...]
   local data
   data="$(mktemp -d)"
   # Advertisements close themselves, as a player would close them.
   printf '%s' '{"Auto": {"interstitial": "close", "video": "close"}, "InterCloseDelay": 0}' \
     > "$data/desktop_plugin.json"
   "$game" --headless --screen "$1" --screenshot-width "$2" --script "$3" \
-    --screenshot-dir "$4" --data-dir "$data" 2>/dev/null
+    --screenshot-dir "$4" --data-dir "$data" "${@:5}" 2>/dev/null
   rm -rf "$data"
 }
 run 1080x1920 360 "$here/tour.script" "$here"
+# The shop lists the reference service's catalogue.
+svc="$(mktemp -d)"
+"${1:-build}/server/wordconnect-server" --port 0 --db "$svc/wc.db" > "$svc/out" &
+server=$!
+for _ in $(seq 50); do grep -q listening "$svc/out" 2>/dev/null && break; sleep 0.1; done
+port="$(sed -n 's/^listening http=\([0-9]*\).*/\1/p' "$svc/out")"
+run 1080x1920 360 "$here/dialogs.script" "$here" --service "http://127.0.0.1:$port"
+kill "$server"
+rm -rf "$svc"
 tmp="$(mktemp -d)"
 run 1080x2520 360 "$here/sizes.script" "$tmp"
 mv "$tmp/play.png" "$here/play-1080x2520.png"
