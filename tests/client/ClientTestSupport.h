@@ -43,27 +43,21 @@ struct TempDir {
     }
 };
 
-// A plug-in whose answers the test gives: it records every call and hands
-// the callback proxy to the test; string results come from `strings`.
-class ScriptedPlugin : public VelaPlugin::NativeObject {
+// A plug-in that records every bridge call and keeps the callback proxy
+// it is given; subclasses give the answers.
+class RecordingPlugin : public VelaPlugin::NativeObject {
 public:
     struct Record {
         std::string method;
         VelaPlugin::NativeArgs args;
+        std::string Str(size_t i) const { return std::get<std::string>(args.at(i)); }
+        int32_t Int(size_t i) const { return std::get<int32_t>(args.at(i)); }
+        int64_t Long(size_t i) const { return std::get<int64_t>(args.at(i)); }
+        bool Bool(size_t i) const { return std::get<bool>(args.at(i)); }
     };
     std::vector<Record> calls;
     std::shared_ptr<VelaPlugin::NativeCallbackProxy> proxy;
-    std::map<std::string, std::string> strings;
 
-    VelaPlugin::NativeResult Call(const std::string& method, const VelaPlugin::NativeArgs& args,
-                                  VelaPlugin::NativeType result) override {
-        calls.push_back({method, args});
-        if (method == "setCallback")
-            proxy = std::get<std::shared_ptr<VelaPlugin::NativeCallbackProxy>>(args.at(0));
-        if (result == VelaPlugin::NativeType::String) return strings[method];
-        if (result == VelaPlugin::NativeType::Bool) return false;
-        return {};
-    }
     int Count(const std::string& method) const {
         int n = 0;
         for (auto& c : calls)
@@ -74,6 +68,28 @@ public:
         for (auto it = calls.rbegin(); it != calls.rend(); ++it)
             if (it->method == method) return &*it;
         return nullptr;
+    }
+
+protected:
+    void Note(const std::string& method, const VelaPlugin::NativeArgs& args) {
+        calls.push_back({method, args});
+        if (method == "setCallback")
+            proxy = std::get<std::shared_ptr<VelaPlugin::NativeCallbackProxy>>(args.at(0));
+    }
+};
+
+// A plug-in whose answers the test gives; string results come from
+// `strings`.
+class ScriptedPlugin : public RecordingPlugin {
+public:
+    std::map<std::string, std::string> strings;
+
+    VelaPlugin::NativeResult Call(const std::string& method, const VelaPlugin::NativeArgs& args,
+                                  VelaPlugin::NativeType result) override {
+        Note(method, args);
+        if (result == VelaPlugin::NativeType::String) return strings[method];
+        if (result == VelaPlugin::NativeType::Bool) return false;
+        return {};
     }
     int32_t InitId() const { return std::get<int32_t>(Last("init")->args.at(0)); }
 };

@@ -27,39 +27,17 @@
 #include "engine/PlayerPrefs.h"
 #include "engine/Resources.h"
 #include "online/gamecenter/VelaGameCenter.h"
+#include "tests/client/ClientTestSupport.h"
 #include "tests/support/Harness.h"
 
 namespace modules_test {
 
 using Trace = std::vector<std::string>;
 
-// A folder removed with its contents at the end of the test.
-struct TempDir {
-    std::filesystem::path path;
-    TempDir() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "wc-modules-XXXXXX").string();
-        path = mkdtemp(pattern.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-};
+using client_test::TempDir;
 
-class FakePlugin : public VelaPlugin::NativeObject {
+class FakePlugin : public client_test::RecordingPlugin {
 public:
-    struct Record {
-        std::string method;
-        VelaPlugin::NativeArgs args;
-        std::string Str(size_t i) const { return std::get<std::string>(args.at(i)); }
-        int32_t Int(size_t i) const { return std::get<int32_t>(args.at(i)); }
-        int64_t Long(size_t i) const { return std::get<int64_t>(args.at(i)); }
-        bool Bool(size_t i) const { return std::get<bool>(args.at(i)); }
-    };
-
-    std::vector<Record> calls;
-    std::shared_ptr<VelaPlugin::NativeCallbackProxy> proxy;
     // Results of String and Bool methods.
     std::map<std::string, std::string> strings{{"getDeviceID", "device-42"},
                                                {"getTDAppID", "td-key"},
@@ -77,12 +55,10 @@ public:
 
     VelaPlugin::NativeResult Call(const std::string& method, const VelaPlugin::NativeArgs& args,
                                   VelaPlugin::NativeType result) override {
-        calls.push_back({method, args});
+        Note(method, args);
         if (trace) trace->push_back("plugin:" + method);
         if (failing.count(method))
             throw VelaPlugin::NativeError("fake plug-in: " + method + " failed");
-        if (method == "setCallback")
-            proxy = std::get<std::shared_ptr<VelaPlugin::NativeCallbackProxy>>(args.at(0));
         if (method == "init" && initAnswer)
             proxy->onCallback(std::get<int32_t>(args.at(0)), *initAnswer);
         if (result == VelaPlugin::NativeType::String) return strings[method];
@@ -90,17 +66,6 @@ public:
         return {};
     }
 
-    int Count(const std::string& method) const {
-        int n = 0;
-        for (auto& c : calls)
-            n += c.method == method;
-        return n;
-    }
-    const Record* Last(const std::string& method) const {
-        for (auto it = calls.rbegin(); it != calls.rend(); ++it)
-            if (it->method == method) return &*it;
-        return nullptr;
-    }
     // The methods called, in order, without the ones named in `skip`.
     std::vector<std::string> Methods(const std::set<std::string>& skip = {}) const {
         std::vector<std::string> out;
