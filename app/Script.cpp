@@ -49,6 +49,20 @@ Vec2 AlongPath(const std::vector<Vec2>& pts, double t) {
     return pts.back();
 }
 
+// The fractions of the polyline's length at which its inner corners lie.
+std::vector<double> CornerFractions(const std::vector<Vec2>& pts) {
+    double total = 0;
+    for (size_t i = 1; i < pts.size(); ++i)
+        total += engine::Distance(pts[i - 1], pts[i]);
+    std::vector<double> out;
+    double run = 0;
+    for (size_t i = 1; i + 1 < pts.size(); ++i) {
+        run += engine::Distance(pts[i - 1], pts[i]);
+        out.push_back(total > 0 ? run / total : 1);
+    }
+    return out;
+}
+
 }  // namespace
 
 ScriptParse ParseScript(const std::string& text) {
@@ -156,24 +170,34 @@ void ScriptPlayer::BeforeFrame(engine::Input& input, double dt) {
                 input.QueueBack();
                 ++index_;
                 return;
-            case ScriptCommand::Kind::Drag:
+            case ScriptCommand::Kind::Drag: {
                 if (!inDrag_) {
                     input.QueuePointer(PointerPhase::Down, At(c.points[0]));
                     inDrag_ = true;
                     dragElapsed_ = 0;
+                    cornersPassed_ = 0;
                     return;
                 }
                 dragElapsed_ += dt;
-                if (dragElapsed_ + 1e-9 >= c.seconds) {
+                const bool done = dragElapsed_ + 1e-9 >= c.seconds;
+                const double t = done ? 1.0 : dragElapsed_ / c.seconds;
+                // Like a finger's samples, the corners the drag went round
+                // since the last frame come first, then where it is now.
+                const std::vector<double> corners = CornerFractions(c.points);
+                while (cornersPassed_ < corners.size() && corners[cornersPassed_] <= t) {
+                    input.QueuePointer(PointerPhase::Move, At(c.points[cornersPassed_ + 1]));
+                    ++cornersPassed_;
+                }
+                if (done) {
                     input.QueuePointer(PointerPhase::Move, At(c.points.back()));
                     input.QueuePointer(PointerPhase::Up, At(c.points.back()));
                     inDrag_ = false;
                     ++index_;
                 } else {
-                    input.QueuePointer(PointerPhase::Move,
-                                       At(AlongPath(c.points, dragElapsed_ / c.seconds)));
+                    input.QueuePointer(PointerPhase::Move, At(AlongPath(c.points, t)));
                 }
                 return;
+            }
         }
     }
 }

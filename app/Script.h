@@ -40,7 +40,10 @@ struct ScriptParse {
 
 ScriptParse ParseScript(const std::string& text);
 
-// Plays commands into the engine's input, one frame at a time.
+// Plays commands into the engine's input, one frame at a time. A drag moves
+// along its path at an even speed: each frame gets a sample at every corner
+// of the path passed since the previous frame, then one where the drag is
+// now, so a fast drag still reports every point it was given.
 class ScriptPlayer {
 public:
     using ScreenshotFn = std::function<void(const std::string& name)>;
@@ -71,6 +74,7 @@ private:
     // Drag in progress.
     bool inDrag_ = false;
     double dragElapsed_ = 0;
+    size_t cornersPassed_ = 0;  // inner corners of the path already sampled
 };
 
 }  // namespace app

@@ -1,6 +1,7 @@
 #include "game/wheel/LineDrawer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "engine/Engine.h"
@@ -80,35 +81,99 @@ void LineDrawer::EndPress(bool submit) {
     if (WordRegion::instance) WordRegion::instance->CheckAnswer(word);
 }
 
+std::vector<int> LineDrawer::SlotsCrossed(engine::Vec2 from, engine::Vec2 to,
+                                          const std::vector<Vec3>& centres, float radius) {
+    // Each circle the segment enters, with the fraction of the way at which
+    // it enters (0 when the segment starts inside it).
+    struct Entry {
+        float t;
+        int slot;
+    };
+    std::vector<Entry> entries;
+    const engine::Vec2 d = to - from;
+    const float a = d.x * d.x + d.y * d.y;
+    for (size_t k = 0; k < centres.size(); ++k) {
+        const engine::Vec2 f = from - centres[k].xy();
+        const float c = f.x * f.x + f.y * f.y - radius * radius;
+        if (c < 0) {
+            entries.push_back({0.f, static_cast<int>(k)});
+            continue;
+        }
+        if (a <= 0) continue;
+        const float b = 2 * (f.x * d.x + f.y * d.y);
+        const float disc = b * b - 4 * a * c;
+        if (disc <= 0) continue;  // misses or only grazes the circle
+        const float t = (-b - std::sqrt(disc)) / (2 * a);
+        if (t >= 0 && t <= 1) entries.push_back({t, static_cast<int>(k)});
+    }
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const Entry& x, const Entry& y) { return x.t < y.t; });
+    std::vector<int> out;
+    out.reserve(entries.size());
+    for (const Entry& e : entries)
+        out.push_back(e.slot);
+    return out;
+}
+
+void LineDrawer::Press(engine::Vec2 p) {
+    if (textPreview) {
+        textPreview->SetText("");
+        textPreview->FadeIn();
+    }
+    // A fresh press never continues an older chain.
+    currentIndexes.clear();
+    if (Pan::instance) Pan::instance->SetJoined({});
+    isDragging = true;
+    lastSample_ = p;
+    mousePoint = {p.x, p.y, Pan::kDepth};
+    int s = GetNearestPosition(mousePoint, letterPositions);
+    if (s >= 0 &&
+        engine::Distance(letterPositions[static_cast<size_t>(s)], mousePoint) < HitRadius())
+        Join(s);
+}
+
+void LineDrawer::Follow(engine::Vec2 p) {
+    // Every letter between the previous sample and this one counts, in the
+    // order the finger reached them: a fast finger moves far between two
+    // samples.
+    for (int s : SlotsCrossed(lastSample_, p, letterPositions, HitRadius()))
+        Join(s);
+    lastSample_ = p;
+    mousePoint = {p.x, p.y, Pan::kDepth};
+}
+
 void LineDrawer::Update() {
     if (DialogController::instance && DialogController::instance->IsDialogShowing()) return;
     const engine::Input& in = engine().input();
     // The slots where they are drawn now (the screen may have been refitted).
     if (Pan::instance) Pan::instance->RefreshPositions();
 
-    if (in.PointerDown()) {
-        if (textPreview) {
-            textPreview->SetText("");
-            textPreview->FadeIn();
+    // Every sample of the frame, in order: a frame may hold the press, many
+    // moves and the release.
+    for (const engine::PointerEvent& e : in.Events()) {
+        // A word submitted a moment ago may have opened a dialog.
+        if (DialogController::instance && DialogController::instance->IsDialogShowing()) break;
+        switch (e.phase) {
+            case engine::PointerPhase::Down:
+                Press(e.position);
+                break;
+            case engine::PointerPhase::Move:
+                if (isDragging) Follow(e.position);
+                break;
+            case engine::PointerPhase::Up:
+                if (!isDragging) break;
+                Follow(e.position);
+                EndPress(true);
+                break;
         }
-        // A fresh press never continues an older chain.
-        currentIndexes.clear();
     }
-    if (in.PointerHeld()) {
-        isDragging = true;
-        if (textPreview) textPreview->SetActive(true);
-        engine::Vec2 p = in.PointerPosition();
-        mousePoint = {p.x, p.y, Pan::kDepth};
-        int s = GetNearestPosition(mousePoint, letterPositions);
-        if (s >= 0 &&
-            engine::Distance(letterPositions[static_cast<size_t>(s)], mousePoint) < HitRadius())
-            Join(s);
-        BuildPoints();
-    } else if (in.PointerUp()) {
-        EndPress(true);
-    } else if (isDragging) {
+    if (isDragging && !in.PointerHeld()) {
         // The release happened while a dialog showed.
         EndPress(false);
+    }
+    if (isDragging) {
+        if (textPreview) textPreview->SetActive(true);
+        BuildPoints();
     }
     Draw();
 }

@@ -1,5 +1,7 @@
 #pragma once
 // The swipe on the wheel, run once per frame, and the chain line it draws.
+// Every pointer sample of the frame is followed in order, and between two
+// samples the straight way is walked, so a fast finger loses no letter.
 // A press joins the slot under the finger; dragging joins every slot passed
 // over (each once), dragging back onto the second-to-last joined slot
 // un-joins the last one, and the release submits the preview's text to the
@@ -47,9 +49,18 @@ public:
     // -1 for an empty list.
     static int GetNearestPosition(engine::Vec3 point, const std::vector<engine::Vec3>& list);
     void BuildPoints();
+    // The slots whose hit circles (of `radius` around `centres`) the segment
+    // from `from` to `to` enters, in the order it enters them; a circle the
+    // segment starts in comes first.
+    static std::vector<int> SlotsCrossed(engine::Vec2 from, engine::Vec2 to,
+                                         const std::vector<engine::Vec3>& centres, float radius);
 
 private:
+    void Press(engine::Vec2 p);
+    void Follow(engine::Vec2 p);
     void Join(int slot);
     void EndPress(bool submit);
     void Draw();
+
+    engine::Vec2 lastSample_;  // the pointer's previous sample during a press
 };

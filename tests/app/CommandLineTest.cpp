@@ -134,6 +134,29 @@ TEST(ScriptTest, PlayerSpreadsCommandsOverFrames) {
     EXPECT_TRUE(backs[9]);
 }
 
+TEST(ScriptTest, AFastDragStillReportsEveryCornerOfItsPath) {
+    // Three corners in a drag that lasts two frames.
+    auto parsed = ParseScript("drag 0 0 100 0 100 100 0 100 0.05\n");
+    ScriptPlayer player(parsed.commands, nullptr);
+    engine::Input in;
+    std::vector<std::vector<engine::PointerEvent>> frames;
+    for (int f = 0; f < 5 && !player.finished(); ++f) {
+        player.BeforeFrame(in, 0.025);
+        in.BeginFrame();
+        frames.push_back(in.Events());
+    }
+    using P = engine::PointerPhase;
+    using V = engine::Vec2;
+    ASSERT_EQ(frames.size(), 3u);
+    ASSERT_EQ(frames[1].size(), 2u);  // halfway: the first corner, then the middle
+    EXPECT_EQ(frames[1][0].position, (V{100, 0}));
+    EXPECT_EQ(frames[1][1].position, (V{100, 50}));
+    ASSERT_EQ(frames[2].size(), 3u);  // the second corner, the end, the release
+    EXPECT_EQ(frames[2][0].position, (V{100, 100}));
+    EXPECT_EQ(frames[2][1].position, (V{0, 100}));
+    EXPECT_EQ(frames[2][2].phase, P::Up);
+}
+
 TEST(ScriptTest, PointsGoThroughTheMapperWhenTheyAreQueued) {
     auto parsed = ParseScript("tap 10 20\ndrag 0 0 100 0 0.05\n");
     ScriptPlayer player(parsed.commands, nullptr);

@@ -2,13 +2,20 @@
 // with back-tracking, the chain and the preview.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
+#include <stdexcept>
 
+#include "app/Script.h"
 #include "engine/Shape.h"
 #include "engine/Text.h"
 #include "game/GameState.h"
+#include "game/board/WordRegion.h"
+#include "game/level/BriskUtils.h"
 #include "game/level/ConfigController.h"
+#include "game/level/Const.h"
 #include "game/level/Letters.h"
 #include "game/wheel/CatmullRom.h"
 #include "game/wheel/LineDrawer.h"
@@ -181,6 +188,119 @@ TEST_F(WheelTest, TheChainFollowsTheFingerAndRestsOnTheLastLetter) {
     EXPECT_EQ(drawer().points.size(), 3u);
     h().Up(center);
     EXPECT_TRUE(drawer().lineRenderer->points.empty());
+}
+
+TEST(LineDrawerRules, ASegmentCrossesTheCirclesItEntersInTheOrderItEntersThem) {
+    const std::vector<Vec3> c{{0, 0}, {100, 0}, {200, 0}, {100, 100}};
+    using V = std::vector<int>;
+    EXPECT_EQ(LineDrawer::SlotsCrossed({-50, 0}, {250, 0}, c, 20), (V{0, 1, 2}));
+    EXPECT_EQ(LineDrawer::SlotsCrossed({250, 0}, {-50, 0}, c, 20), (V{2, 1, 0}));
+    EXPECT_EQ(LineDrawer::SlotsCrossed({5, 5}, {100, 90}, c, 20), (V{0, 3}));    // starts inside 0
+    EXPECT_TRUE(LineDrawer::SlotsCrossed({0, 50}, {200, 50}, c, 20).empty());    // passes between
+    EXPECT_TRUE(LineDrawer::SlotsCrossed({-50, 20}, {250, 20}, c, 20).empty());  // only grazes
+    EXPECT_TRUE(LineDrawer::SlotsCrossed({-50, 0}, {-30, 0}, c, 20).empty());    // stops short
+    EXPECT_EQ(LineDrawer::SlotsCrossed({100, 5}, {100, 5}, c, 20), (V{1}));      // resting
+}
+
+// What a finger that never skips a point would join along `path`: the path
+// walked in steps of one unit, each step judged by the one-sample rule
+// (the nearest letter within the hit radius joins, or un-joins the last
+// when it is the second-to-last).
+std::vector<int> JoinedAlong(const std::vector<Vec2>& path, const std::vector<Vec3>& slots,
+                             float radius) {
+    std::vector<int> joined;
+    auto visit = [&](Vec2 p) {
+        int s = LineDrawer::GetNearestPosition({p.x, p.y, slots[0].z}, slots);
+        if (s < 0 || engine::Distance(slots[static_cast<size_t>(s)].xy(), p) >= radius) return;
+        size_t n = joined.size();
+        if (n >= 2 && joined[n - 2] == s)
+            joined.pop_back();
+        else if (std::find(joined.begin(), joined.end(), s) == joined.end())
+            joined.push_back(s);
+    };
+    visit(path.front());
+    for (size_t i = 1; i < path.size(); ++i) {
+        float length = engine::Distance(path[i - 1], path[i]);
+        int steps = std::max(1, static_cast<int>(std::ceil(length)));
+        for (int k = 1; k <= steps; ++k)
+            visit(engine::Lerp(path[i - 1], path[i], float(k) / float(steps)));
+    }
+    return joined;
+}
+
+// The first level whose wheel has `letters` letters.
+std::array<int, 3> LevelWithLetters(size_t letters) {
+    for (int w = 0; w < Const::NUM_WORLD; ++w)
+        for (int s = 0; s < Const::NUM_SUBWORLD; ++s)
+            for (int l = 0; l < Brisk::Utils::GetNumLevels(w, s); ++l)
+                if (auto level = Brisk::Utils::Load(w, s, l);
+                    level && Letters::Count(Letters::Trim(level->word)) == letters)
+                    return {w, s, l};
+    throw std::runtime_error("no level with " + std::to_string(letters) + " letters");
+}
+
+TEST_F(WheelTest, FastSwipesJoinEveryLetterThePathCrossesOnEveryWheelSize) {
+    // Ten times the scripts' usual 0.3 s: a whole swipe lasts two frames.
+    const double seconds = 0.03;
+    for (size_t n = 3; n <= 7; ++n) {
+        auto [w, s, l] = LevelWithLetters(n);
+        session.Open(w, s, l);
+        ASSERT_EQ(pan().numLetters, static_cast<int>(n));
+        // Only the preview is looked at: the board judges nothing here, so
+        // no finished level gets in the way of the next swipe.
+        WordRegion::instance = nullptr;
+        const int k = static_cast<int>(n);
+        // Around the wheel; across it and back; back-tracking onto the
+        // second-to-last letter; pressing and releasing off the centres.
+        const std::vector<std::vector<Vec2>> paths{
+            [&] {
+                std::vector<Vec2> p;
+                for (int i = 0; i < k; ++i)
+                    p.push_back(Slot(i));
+                return p;
+            }(),
+            {Slot(0), Slot(k / 2), Slot(1), Slot(k - 1)},
+            {Slot(0), Slot(1), Slot(2), Slot(1), Slot(k - 1)},
+            {Slot(k - 1) + Vec2{25, -20}, Slot(0), Slot(1) + Vec2{-30, 15}},
+        };
+        for (size_t i = 0; i < paths.size(); ++i) {
+            SCOPED_TRACE("letters " + std::to_string(n) + ", path " + std::to_string(i));
+            const auto& path = paths[i];
+            std::vector<int> want = JoinedAlong(path, pan().letterPositions, drawer().HitRadius());
+            ASSERT_GE(want.size(), 2u);
+            std::string word;
+            for (int slot : want)
+                word += Letters::Upper(Letters::Split(pan().panWord)[static_cast<size_t>(slot)]);
+
+            // Played by a script: one pointer sample a frame.
+            std::string line = "drag";
+            for (Vec2 p : path)
+                line += " " + std::to_string(p.x) + " " + std::to_string(p.y);
+            auto parsed = app::ParseScript(line + " " + std::to_string(seconds) + "\n");
+            ASSERT_TRUE(parsed.error.empty()) << parsed.error;
+            app::ScriptPlayer player(parsed.commands, nullptr);
+            int frames = 0;
+            while (!player.finished()) {
+                player.BeforeFrame(h().engine().input(), testing_support::Harness::kFrame);
+                h().Step();
+                ++frames;
+            }
+            EXPECT_LE(frames, 3);
+            EXPECT_EQ(TextPreview::instance->GetText(), word) << "scripted";
+            h().Run(0.5);
+
+            // The press, a few moves and the release, all in one frame.
+            auto& in = h().engine().input();
+            in.QueuePointer(engine::PointerPhase::Down, path.front());
+            for (size_t j = 1; j + 1 < path.size(); ++j)
+                in.QueuePointer(engine::PointerPhase::Move, path[j]);
+            in.QueuePointer(engine::PointerPhase::Up, path.back());
+            h().Step();
+            EXPECT_EQ(TextPreview::instance->GetText(), word) << "one frame";
+            EXPECT_FALSE(drawer().isDragging);
+            h().Run(0.5);
+        }
+    }
 }
 
 TEST_F(WheelTest, ATapThatJoinedNothingSubmitsTheEmptyWord) {
