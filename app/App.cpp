@@ -92,6 +92,12 @@ std::string DefaultAssetsDir() {
     return "assets";
 }
 
+// The puzzle's further effects (the device keeps one clip per path).
+engine::ClipPtr PuzzleClip(const std::string& name) {
+    std::string path = GameSounds::ClipPath(name);
+    return path.empty() ? nullptr : engine::AudioDevice::Current().LoadClip(path);
+}
+
 }  // namespace
 
 int App::Run() {
@@ -244,6 +250,8 @@ int App::Run() {
             Sound::instance->Play(Sound::Others::Win, volume);
         else if (name == "Hint")
             Sound::instance->PlayButton(Sound::Button::Hint);
+        else if (engine::ClipPtr clip = PuzzleClip(name))
+            Sound::instance->Play(clip);
     };
 
     // Scene 0 is the start screen; the others follow at their fixed indices

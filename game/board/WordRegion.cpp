@@ -15,6 +15,7 @@
 #include "game/play/ExtraWord.h"
 #include "game/play/GameSounds.h"
 #include "game/play/MainController.h"
+#include "game/play/PlayMessage.h"
 #include "game/scene/SceneTemplates.h"
 #include "game/wheel/TextPreview.h"
 #include "services/dialogs/DialogController.h"
@@ -109,13 +110,29 @@ void WordRegion::CheckAnswer(const std::string& word) {
         GameSounds::Play("Match", 1);
     } else if (it != lines.end()) {
         if (textPreview) textPreview->SetExistColor();
+        Refuse();
     } else if (std::find(validWords.begin(), validWords.end(), Letters::Lower(word)) !=
                validWords.end()) {
-        if (ExtraWord::instance) ExtraWord::instance->ProcessWorld(word);
+        if (ExtraWord::instance) {
+            const bool known = ExtraWord::instance->IsCollected(word);
+            ExtraWord::instance->ProcessWorld(word);
+            if (known)
+                Refuse();
+            else
+                GameSounds::Play("Bonus", 1);
+        }
+    } else if (!word.empty()) {
+        if (textPreview) textPreview->SetWrongColor();
+        Refuse();
     } else if (textPreview) {
         textPreview->SetWrongColor();
     }
     if (textPreview) textPreview->FadeOut();
+}
+
+void WordRegion::Refuse() {
+    if (textPreview) textPreview->Shake();
+    GameSounds::Play("Wrong", 1);
 }
 
 void WordRegion::CheckGameComplete() {
@@ -167,8 +184,18 @@ void WordRegion::OnApplicationPause(bool paused) {
 
 void WordRegion::HintClick() {
     if (CurrencyController::GetBalance() < Const::HINT_COST) {
-        if (DialogController::instance)
-            DialogController::instance->ShowDialog(DialogType::Shop, DialogShow::REPLACE_CURRENT);
+        // Say why before the shop covers the screen; a second press while
+        // the tip shows opens nothing more.
+        if (!shopPending_) {
+            shopPending_ = true;
+            if (PlayMessage::instance) PlayMessage::instance->Show(kNotEnoughStars);
+            Timer::Schedule(this, kShopDelay, [this] {
+                shopPending_ = false;
+                if (DialogController::instance)
+                    DialogController::instance->ShowDialog(DialogType::Shop,
+                                                           DialogShow::REPLACE_CURRENT);
+            });
+        }
     } else {
         auto it = std::find_if(lines.begin(), lines.end(), [](LineWord* l) { return !l->isShown; });
         if (it != lines.end()) {

@@ -20,6 +20,9 @@ class WordRegion : public engine::Behaviour {
 public:
     // Seconds after a resume before the saved progress is applied again.
     static constexpr double kResumeRefreshDelay = 0.5;
+    // A hint without enough stars first says so, then opens the shop.
+    static constexpr const char* kNotEnoughStars = "Not enough stars";
+    static constexpr double kShopDelay = 0.8;
 
     static inline WordRegion* instance = nullptr;
 
@@ -58,7 +61,13 @@ public:
     void ClearLevelProgress();
     // Applies the saved progress to the lines again.
     void UpdateBoard();
-    // The hint button: 5 stars for one letter of the first open line, or
-    // the shop when the stars are short.
+    // The hint button: 5 stars for one letter of the first open line, or,
+    // when the stars are short, the tip kNotEnoughStars and kShopDelay
+    // later the shop.
     void HintClick();
+
+private:
+    // A rejected or repeated word: the preview shakes, the wrong sound plays.
+    void Refuse();
+    bool shopPending_ = false;
 };

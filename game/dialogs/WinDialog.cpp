@@ -7,6 +7,7 @@
 #include "game/GameState.h"
 #include "game/level/BriskUtils.h"
 #include "game/level/Const.h"
+#include "game/level/LevelName.h"
 #include "services/prefs/Prefs.h"
 #include "services/utils/CUtils.h"
 #include "services/utils/Timer.h"
@@ -14,9 +15,9 @@
 void WinDialog::Start() {
     Dialog::Start();
     if (levelText)
-        levelText->text = "Level " + std::to_string(GameState::currentWorld + 1) + "-" +
-                          std::to_string(GameState::currentSubWorld + 1) + "-" +
-                          std::to_string(GameState::currentLevel + 1) + " solved";
+        levelText->text = LevelName::Title(GameState::currentWorld, GameState::currentSubWorld,
+                                           GameState::currentLevel) +
+                          " solved";
     Timer::Schedule(this, kTitleDelay, [this] { ShowTitle(); });
     CheckUnlock();
 }

@@ -48,6 +48,10 @@ void ExtraWord::ProcessWorld(const std::string& word) {
     AddNewExtraWord(word);
 }
 
+bool ExtraWord::IsCollected(const std::string& word) const {
+    return std::find(extraWords.begin(), extraWords.end(), word) != extraWords.end();
+}
+
 void ExtraWord::Fly(const std::string& word) {
     SceneTemplates* templates = SceneTemplates::instance;
     if (!templates || !templates->letter || !templates->textFlyTransform || !beginPoint ||

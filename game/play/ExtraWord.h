@@ -41,6 +41,8 @@ public:
 
     // A swiped word that is not an answer but a bonus word (upper case).
     void ProcessWorld(const std::string& word);
+    // Whether `word` was collected on this level before.
+    bool IsCollected(const std::string& word) const;
     void AddNewExtraWord(const std::string& word);
     void ShowMessage();
 

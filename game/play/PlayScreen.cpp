@@ -20,9 +20,11 @@
 #include "game/level/Const.h"
 #include "game/level/FixIssues.h"
 #include "game/level/GameStaticData.h"
+#include "game/level/LevelName.h"
 #include "game/play/CurrencyBallance.h"
 #include "game/play/ExtraWord.h"
 #include "game/play/MainController.h"
+#include "game/play/PlayMessage.h"
 #include "game/play/StarPool.h"
 #include "game/scene/SceneTemplates.h"
 #include "game/scene/ScreenKit.h"
@@ -108,16 +110,6 @@ void Badge(Node* button, const std::string& text) {
     Label(t, text, 34, Theme::kWhite);
 }
 
-int AbsoluteLevelNumber() {
-    int n = 0;
-    for (int w = 0; w < GameState::currentWorld && w < Const::NUM_WORLD; ++w)
-        for (int s = 0; s < Const::NUM_SUBWORLD; ++s)
-            n += Brisk::Utils::GetNumLevels(w, s);
-    for (int s = 0; s < GameState::currentSubWorld && s < Const::NUM_SUBWORLD; ++s)
-        n += Brisk::Utils::GetNumLevels(std::min(GameState::currentWorld, Const::NUM_WORLD - 1), s);
-    return n + GameState::currentLevel + 1;
-}
-
 void BuildTopBar(Node* root) {
     auto* pause = RoundButton<ButtonPause>(root, "PauseButton", {0, 0}, "II", 54);
     Node* p = pause->node();
@@ -126,7 +118,10 @@ void BuildTopBar(Node* root) {
     p->SetAnchoredPosition({90, -90});
 
     Node* title = TopBox(root, "LevelTitle", 540, 90, {560, 100});
-    Label(title, "LEVEL " + std::to_string(AbsoluteLevelNumber()), 64, Theme::kWhite);
+    Label(title,
+          LevelName::Title(GameState::currentWorld, GameState::currentSubWorld,
+                           GameState::currentLevel),
+          64, Theme::kWhite);
 
     // The star balance: the target of every star flight.
     ScreenKit::StarBalance(root, ExtraWordDialog::kBalanceName, 900);
@@ -223,15 +218,30 @@ Pan* BuildWheel(Node* root, TextPreview* preview) {
     return pan;
 }
 
-ExtraWord* BuildExtraWord(Node* root, TextPreview* preview, Node* bonusButton) {
-    Node* n = root->AddChild("ExtraWord");
-    Node* message = Box(root, "ExistMessage", {540, PlayScreen::kPreviewY + 110}, {420, 76});
+// A dark pill on the message band that does not block the pointer.
+Node* MessagePill(Node* root, const char* name, const std::string& text) {
+    using P = PlayScreen;
+    Node* message = Box(root, name, {540, P::kMessageY}, {460, P::kMessageHeight});
     auto* group = message->AddComponent<engine::AlphaGroup>();
     group->blocksRaycasts = false;
-    Fill(message, {0.08f, 0.12f, 0.22f, 0.78f}, 38);
+    Fill(message, {0.08f, 0.12f, 0.22f, 0.78f}, P::kMessageHeight / 2);
     Node* t = message->AddChild("Text");
     t->StretchToParent();
-    Label(t, "Already found", 44, Theme::kWhite);
+    Label(t, text, 44, Theme::kWhite);
+    return message;
+}
+
+PlayMessage* BuildPlayMessage(Node* root) {
+    Node* n = MessagePill(root, "PlayMessage", "");
+    auto* m = n->AddComponent<PlayMessage>();
+    m->label = n->Find("Text")->GetComponent<Text>();
+    return m;
+}
+
+ExtraWord* BuildExtraWord(Node* root, TextPreview* preview, Node* bonusButton) {
+    Node* n = root->AddChild("ExtraWord");
+    Node* message = MessagePill(root, "ExistMessage", "Already found");
+    auto* group = message->GetComponent<engine::AlphaGroup>();
     auto* e = n->AddComponent<ExtraWord>();
     e->existMessage = message;
     e->existMessageCG = group;
@@ -292,6 +302,7 @@ void PlayScreen::Build(engine::Engine& /*engine*/, Node* root) {
     auto* bonus = RoundButton<ButtonOpenDialog>(root, "BonusButton", {100, 240}, "ABC", 46);
     bonus->dialogType = DialogType::ExtraWord;
     BuildExtraWord(root, preview, bonus->node());
+    BuildPlayMessage(root);
 
     Node* error = BuildLoadError(root);
     main->loadErrorMessage = error;
@@ -318,5 +329,9 @@ void PlayScreen::Build(engine::Engine& /*engine*/, Node* root) {
     PuzzleDialogTemplates::Install(*controller);
     ShopDialogTemplate::Install(*controller);
     overlay->AddComponent<DialogOverlay>();
-    Toast::Create(root);
+    // Toasts sit in the top bar on this screen: lower down they would
+    // cover the board or the wheel.
+    Node* toast = Toast::Create(root)->node();
+    toast->SetAnchors({0.5f, 1}, {0.5f, 1});
+    toast->SetAnchoredPosition({0, -PlayScreen::kToastFromTop});
 }

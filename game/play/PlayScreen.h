@@ -21,8 +21,14 @@ public:
     static constexpr float kWheelX = 540, kWheelY = 560;
     static constexpr float kWheelScale = 2.6f;  // wheel-centre units to reference units
     static constexpr float kDiscRadius = 350;
-    static constexpr float kPreviewY = 1000;
-    static constexpr float kBoardBottom = 1100, kBoardTop = 175, kBoardSide = 30;
+    static constexpr float kPreviewY = 995;
+    // The message band ("Already found", "Not enough stars") lies between
+    // the preview and the board, so a message hides neither the board nor
+    // the wheel whatever the board's size.
+    static constexpr float kMessageY = 1105, kMessageHeight = 76;
+    static constexpr float kBoardBottom = 1150, kBoardTop = 175, kBoardSide = 30;
+    // Toasts (return rewards) show in the top bar, clear of the board.
+    static constexpr float kToastFromTop = 90;
 
     static void Build(engine::Engine& engine, engine::Node* root);
 };

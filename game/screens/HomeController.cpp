@@ -7,6 +7,7 @@
 #include "game/level/BriskUtils.h"
 #include "game/level/Const.h"
 #include "game/level/GameStaticData.h"
+#include "game/level/LevelName.h"
 #include "game/play/StarPool.h"
 #include "game/screens/SocialRegion.h"
 #include "services/dialogs/Dialog.h"
@@ -71,16 +72,9 @@ void HomeController::ContinuePosition(int& w, int& s, int& l) {
 }
 
 int HomeController::LevelNumber(int w, int s, int l) {
-    int n = 0;
-    for (int wi = 0; wi < w && wi < Const::NUM_WORLD; ++wi)
-        for (int si = 0; si < Const::NUM_SUBWORLD; ++si)
-            n += Brisk::Utils::GetNumLevels(wi, si);
-    if (w < Const::NUM_WORLD)
-        for (int si = 0; si < s && si < Const::NUM_SUBWORLD; ++si)
-            n += Brisk::Utils::GetNumLevels(w, si);
-    return n + l + 1;
+    return LevelName::Number(w, s, l);
 }
 
 int HomeController::TotalLevels() {
-    return LevelNumber(Const::NUM_WORLD, 0, 0) - 1;
+    return LevelName::Total();
 }

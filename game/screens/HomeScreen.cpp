@@ -12,6 +12,7 @@
 #include "game/level/ConfigController.h"
 #include "game/level/Const.h"
 #include "game/level/GameStaticData.h"
+#include "game/level/LevelName.h"
 #include "game/play/CurrencyBallance.h"
 #include "game/play/StarPool.h"
 #include "game/scene/SceneTemplates.h"
@@ -71,9 +72,7 @@ void BuildProgress(Node* root) {
     Fill(face, Theme::kCard, 48);
     Label(CenterBox(card, "World", {0, 80}, {760, 60}), Theme::World(w).name, 42, Theme::kMuted,
           Theme::kFont);
-    std::string progress = finished
-                               ? "Every level solved!"
-                               : "Level " + std::to_string(number) + " of " + std::to_string(total);
+    std::string progress = finished ? "Every level solved!" : LevelName::Title(w, s, l);
     Label(CenterBox(card, "Progress", {0, 10}, {760, 80}), progress, 62, Theme::kInk);
     Node* track = CenterBox(card, "Track", {0, -80}, {680, 30});
     Fill(track, Theme::kSkyTop, 15)->color.a = 0.45f;

@@ -7,6 +7,7 @@
 #include "engine/Text.h"
 #include "game/GameState.h"
 #include "game/level/ConfigController.h"
+#include "game/level/LevelName.h"
 #include "game/scene/SceneTemplates.h"
 #include "game/scene/Scenes.h"
 #include "game/scene/ScreenKit.h"
@@ -26,8 +27,7 @@ constexpr const char* kDefaultSubWorldName = "Subworld name";
 std::string Title() {
     const std::string& chosen = GameState::currentSubWorldName;
     if (!chosen.empty() && chosen != kDefaultSubWorldName) return chosen;
-    return std::string(Theme::World(GameState::currentWorld).name) + " " +
-           std::to_string(GameState::currentSubWorld + 1);
+    return LevelName::SubWorld(GameState::currentWorld, GameState::currentSubWorld);
 }
 
 }  // namespace

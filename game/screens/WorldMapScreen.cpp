@@ -11,6 +11,7 @@
 #include "engine/Text.h"
 #include "game/level/ConfigController.h"
 #include "game/level/Const.h"
+#include "game/level/LevelName.h"
 #include "game/scene/Scenes.h"
 #include "game/scene/ScreenKit.h"
 #include "game/scene/Theme.h"
@@ -67,7 +68,7 @@ void BuildCard(Node* items, int world, int subWorld) {
     number->StretchToParent();
     item->itemNumber = Label(number, std::to_string(subWorld + 1), 66, Theme::kWhite);
 
-    std::string title = std::string(Theme::World(world).name) + " " + std::to_string(subWorld + 1);
+    std::string title = LevelName::SubWorld(world, subWorld);
     Node* name = CenterBox(card, "SubWorldName", {-10, 34}, {480, 70});
     item->subWorldName = Label(name, title, 48, Theme::kInk);
     item->subWorldName->style.hAlign = engine::HAlign::Left;

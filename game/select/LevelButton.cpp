@@ -13,6 +13,7 @@
 #include "game/level/BriskUtils.h"
 #include "game/level/ConfigController.h"
 #include "game/level/Letters.h"
+#include "game/level/LevelName.h"
 #include "game/scene/SceneTemplates.h"
 #include "game/wheel/Pan.h"
 #include "game/wheel/SeededShuffle.h"
@@ -34,7 +35,7 @@ void LevelButton::Start() {
     world = GameState::currentWorld;
     subWorld = GameState::currentSubWorld;
     level = static_cast<int>(node()->SiblingIndex());
-    if (levelText) levelText->text = std::to_string(level + 1);
+    if (levelText) levelText->text = std::to_string(LevelName::Number(world, subWorld, level));
     gameLevel = Brisk::Utils::Load(world, subWorld, level);
     if (gameLevel) Load();
 

@@ -7,6 +7,7 @@
 #include "engine/Engine.h"
 #include "engine/Shape.h"
 #include "game/board/WordRegion.h"
+#include "game/play/GameSounds.h"
 #include "game/wheel/CatmullRom.h"
 #include "game/wheel/Pan.h"
 #include "game/wheel/TextPreview.h"
@@ -47,6 +48,9 @@ void LineDrawer::Join(int slot) {
         changed = true;
     }
     if (!changed) return;
+    // Each joined letter sounds a step higher than the one before.
+    if (currentIndexes.size() > n)
+        GameSounds::Play("Letter" + std::to_string(currentIndexes.size()), 1);
     if (textPreview) textPreview->SetIndexes(currentIndexes);
     if (Pan::instance) Pan::instance->SetJoined(currentIndexes);
 }

@@ -1,5 +1,8 @@
 #include "game/wheel/TextPreview.h"
 
+#include <cmath>
+#include <numbers>
+
 #include "engine/AlphaGroup.h"
 #include "engine/Engine.h"
 #include "engine/Shape.h"
@@ -60,6 +63,23 @@ void TextPreview::FadeOut() {
     if (fade_) engine().scheduler().Cancel(fade_);
     fade_ = engine().scheduler().Run(
         engine::Tween::Value(1, 0, kFadeOutSeconds, [this](float a) { OnUpdate(a); }), this);
+}
+
+void TextPreview::Shake() {
+    if (!content) return;
+    if (shake_) engine().scheduler().Cancel(shake_);
+    engine::Node* n = content;
+    auto step = [n](float p) {
+        constexpr float kTurns = 3.5f;
+        float x = kShakeWidth * (1 - p) * std::sin(p * kTurns * 2 * std::numbers::pi_v<float>);
+        n->SetAnchoredPosition({x, 0});
+    };
+    shake_ = engine().scheduler().Run(
+        engine::Sequence({engine::Tween::Value(0, 1, kShakeSeconds, step), engine::Call([this, n] {
+                              shake_ = 0;
+                              n->SetAnchoredPosition({0, 0});
+                          })}),
+        this);
 }
 
 void TextPreview::OnUpdate(float alpha) {

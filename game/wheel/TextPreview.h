@@ -21,6 +21,9 @@ public:
     static constexpr double kFadeOutSeconds = 0.4;
     // The plate is this much wider than the text.
     static constexpr float kPlatePadding = 50;
+    // A rejected or repeated word shakes sideways for a moment.
+    static constexpr double kShakeSeconds = 0.35;
+    static constexpr float kShakeWidth = 26;
 
     static inline TextPreview* instance = nullptr;
 
@@ -48,8 +51,12 @@ public:
     void SetExistColor() { SetPlateColor(existColor); }
     void SetDefaultColor() { SetPlateColor(defaultColor); }
     void OnUpdate(float alpha);
+    // Shakes the preview sideways (kShakeSeconds, dying away).
+    void Shake();
+    bool IsShaking() const { return shake_ != 0; }
 
 private:
     void SetPlateColor(engine::Color c);
     engine::ActionId fade_ = 0;
+    engine::ActionId shake_ = 0;
 };

@@ -73,17 +73,21 @@ TEST_F(PlayTest, SwipingTheAnswersFillsTheBoardSavesProgressAndWins) {
     EXPECT_EQ(Board(), (Lines{"NET", "..."}));
     EXPECT_EQ(Prefs::levelProgress(), (Lines{"111", "000"}));
     EXPECT_EQ(Plate(), TextPreview::instance->answerColor);
-    EXPECT_EQ(sounds, (Lines{"Match"}));
+    EXPECT_EQ(sounds, (Lines{"Letter1", "Letter2", "Letter3", "Match"}));
     h().Run(0.5);
     EXPECT_EQ(board().lines[0]->cells[2]->letterText->text, "T");  // flown in
 
+    sounds.clear();
     session.Swipe("NET");  // already found
     EXPECT_EQ(Plate(), TextPreview::instance->existColor);
-    EXPECT_EQ(sounds.size(), 1u);
+    EXPECT_EQ(sounds, (Lines{"Letter1", "Letter2", "Letter3", "Wrong"}));
+    sounds.clear();
     session.Swipe("TNE");  // not a word
     EXPECT_EQ(Plate(), TextPreview::instance->wrongColor);
+    EXPECT_EQ(sounds, (Lines{"Letter1", "Letter2", "Letter3", "Wrong"}));
     EXPECT_EQ(Prefs::levelProgress(), (Lines{"111", "000"}));
 
+    sounds.clear();
     session.Swipe("TEN");
     EXPECT_TRUE(MainController::instance->isGameComplete);
     EXPECT_FALSE(store.HasKey("level_progress"));  // saved, then dropped
@@ -91,11 +95,37 @@ TEST_F(PlayTest, SwipingTheAnswersFillsTheBoardSavesProgressAndWins) {
     EXPECT_FALSE(WinShowing());
     h().Run(0.15);
     EXPECT_TRUE(WinShowing());
-    EXPECT_EQ(sounds, (Lines{"Match", "Match", "Win"}));
+    EXPECT_EQ(sounds, (Lines{"Letter1", "Letter2", "Letter3", "Match", "Win"}));
     h().Step();  // the dialog starts: the advance rule runs
     EXPECT_EQ(GameState::currentLevel, 1);
     GameState::unlockedLevel = -1;
     EXPECT_EQ(Prefs::unlockedLevel(), 1);
+}
+
+TEST_F(PlayTest, RefusedAndRepeatedWordsShakeThePreviewButATapDoesNot) {
+    session.Open(0, 0, 0);
+    auto* content = TextPreview::instance->content;
+    for (const char* word : {"TNE", "NET", "NET"}) {
+        SCOPED_TRACE(word);
+        session.Swipe(word);
+        bool repeat = board().lines[0]->isShown && std::string(word) == "NET" &&
+                      Plate() == TextPreview::instance->existColor;
+        if (std::string(word) == "NET" && !repeat) {
+            EXPECT_FALSE(TextPreview::instance->IsShaking());  // a new answer
+            h().Run(0.5);
+            continue;
+        }
+        EXPECT_TRUE(TextPreview::instance->IsShaking());
+        h().Run(TextPreview::kShakeSeconds / 4);
+        EXPECT_GT(std::abs(content->AnchoredPosition().x), 1.f);  // off to one side
+        h().Run(TextPreview::kShakeSeconds);
+        EXPECT_FALSE(TextPreview::instance->IsShaking());
+        EXPECT_EQ(content->AnchoredPosition().x, 0.f);  // and back in place
+    }
+    sounds.clear();
+    h().Tap({540, 560});  // joins nothing: no verdict to tell
+    EXPECT_FALSE(TextPreview::instance->IsShaking());
+    EXPECT_TRUE(sounds.empty());
 }
 
 TEST_F(PlayTest, NextOnTheWinDialogOpensTheFollowingLevel) {

@@ -15,7 +15,9 @@
 #include "game/play/CurrencyController.h"
 #include "game/play/ExtraProgress.h"
 #include "game/play/ExtraWord.h"
+#include "game/play/GameSounds.h"
 #include "game/play/MainController.h"
+#include "game/play/PlayMessage.h"
 #include "game/play/RubyFly.h"
 #include "game/play/StarPool.h"
 #include "game/scene/SceneTemplates.h"
@@ -31,6 +33,14 @@ using Lines = std::vector<std::string>;
 struct StarsTest : ::testing::Test {
     engine::SettingsStore store;
     game_test::PlaySession session{store};
+    std::vector<std::string> sounds;
+
+    void SetUp() override {
+        GameSounds::player = [this](const std::string& name, float) {
+            if (name.rfind("Letter", 0) != 0) sounds.push_back(name);  // the verdicts only
+        };
+    }
+    void TearDown() override { GameSounds::player = nullptr; }
 
     testing_support::Harness& h() { return session.harness(); }
     WordRegion& board() { return *WordRegion::instance; }
@@ -86,8 +96,19 @@ TEST_F(StarsTest, WithoutEnoughStarsAHintOpensTheShopAndChargesNothing) {
     EXPECT_EQ(CurrencyController::GetBalance(), 4);
     EXPECT_EQ(Board(), (Lines{"...", "..."}));
     EXPECT_EQ(Prefs::GetNumHint(0, 0, 0), 0);
+    EXPECT_EQ(sounds, (Lines{"Hint"}));
+    // First the tip says why, then the shop opens.
+    ASSERT_NE(PlayMessage::instance, nullptr);
+    EXPECT_TRUE(PlayMessage::instance->IsShowing());
+    EXPECT_EQ(PlayMessage::instance->CurrentText(), "Not enough stars");
     ASSERT_NE(DialogController::instance, nullptr);
+    EXPECT_FALSE(DialogController::instance->IsDialogShowing());
+    board().HintClick();  // pressed again meanwhile: still one shop
+    h().Run(WordRegion::kShopDelay - 0.1);
+    EXPECT_FALSE(DialogController::instance->IsDialogShowing());
+    h().Run(0.15);
     EXPECT_TRUE(DialogController::instance->IsDialogShowing(DialogType::Shop));
+    EXPECT_EQ(DialogController::instance->dialogs.size(), 1u);
     EXPECT_FALSE(log.Contains("no dialog template")) << log.Text();
 
     CurrencyController::SetBalance(5);
@@ -128,6 +149,7 @@ TEST_F(StarsTest, CreditsAndDebitsRaiseTheirEventsAndRefuseToGoNegative) {
 TEST_F(StarsTest, BonusWordsAreCollectedOncePerLevelAndCounted) {
     session.Open(0, 0, 7);  // "lefi": LIE, FILE, LIFE; bonus elf, fie, lei, lief
     session.Swipe("ELF");
+    EXPECT_EQ(sounds, (Lines{"Bonus"}));
     EXPECT_EQ(Prefs::GetExtraWords(0, 0, 7), (Lines{"ELF"}));
     EXPECT_EQ(Prefs::extraProgress(), 1);
     EXPECT_EQ(Prefs::totalExtraAdded(), 1);
@@ -142,7 +164,10 @@ TEST_F(StarsTest, BonusWordsAreCollectedOncePerLevelAndCounted) {
 
     engine::Node* message = ExtraWord::instance->existMessage;
     EXPECT_FALSE(message->activeSelf());
+    sounds.clear();
     session.Swipe("ELF");  // again: the message, no count
+    EXPECT_EQ(sounds, (Lines{"Wrong"}));
+    EXPECT_TRUE(TextPreview::instance->IsShaking());
     EXPECT_TRUE(ExtraWord::instance->isMessageShowing);
     EXPECT_TRUE(message->activeSelf());
     h().Run(0.5);

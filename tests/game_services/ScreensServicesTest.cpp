@@ -5,6 +5,7 @@
 #include "engine/Button.h"
 #include "engine/Engine.h"
 #include "game/GameState.h"
+#include "game/board/WordRegion.h"
 #include "game/play/CurrencyController.h"
 #include "game/play/MainController.h"
 #include "game/play/PlayScreen.h"
@@ -110,6 +111,7 @@ TEST_F(PlayServicesTest, AHintWithoutStarsOpensTheShop) {
     OpenPlay(1, 0, 0);
     CurrencyController::SetBalance(0);
     screen->Find("HintButton")->GetComponent<engine::Button>()->Click();
+    harness.Run(WordRegion::kShopDelay + 0.05);  // after the tip
     ASSERT_NE(DialogController::instance, nullptr);
     EXPECT_TRUE(DialogController::instance->IsDialogShowing(DialogType::Shop));
 }

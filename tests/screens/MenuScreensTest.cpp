@@ -12,6 +12,7 @@
 #include "engine/Shape.h"
 #include "engine/Text.h"
 #include "game/GameState.h"
+#include "game/level/LevelName.h"
 #include "game/screens/BackgroundChanger.h"
 #include "game/screens/SelectLevelController.h"
 #include "game/screens/SnapScroll.h"
@@ -144,7 +145,7 @@ TEST_F(MenuScreensTest, LevelButtonsLookSolvedCurrentOrLocked) {
             SCOPED_TRACE(std::to_string(c.w) + "/" + std::to_string(c.s) + " level " +
                          std::to_string(level));
             EXPECT_EQ(b->level, level);
-            EXPECT_EQ(b->levelText->text, std::to_string(level + 1));
+            EXPECT_EQ(b->levelText->text, std::to_string(LevelName::Number(c.w, c.s, level)));
             EXPECT_EQ(b->background->color, want.face);
             EXPECT_EQ(b->button->interactable, level < c.solved || level == c.current);
             EXPECT_FALSE(b->letterTexts.empty());

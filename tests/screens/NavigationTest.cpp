@@ -50,7 +50,7 @@ TEST_F(NavigationTest, TapsLeadFromHomeToAPlayedLevelAndTheBackKeyLeadsHome) {
     flow.Tap(Nth("Items", 0));
     flow.harness().Run(kChange);
     ASSERT_EQ(flow.screen(), kLevelSelect);
-    EXPECT_EQ(GameState::currentSubWorldName, "Morning Meadow 1");
+    EXPECT_EQ(GameState::currentSubWorldName, "Dewy Grass");
     EXPECT_EQ(flow.Find("ScrollContent")->ChildCount(), 12u);
 
     // A solved level can be replayed; a locked one cannot be pressed.

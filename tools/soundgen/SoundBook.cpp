@@ -1,6 +1,7 @@
 #include "tools/soundgen/SoundBook.h"
 
 #include <cmath>
+#include <string>
 
 #include "tools/soundgen/Synth.h"
 
@@ -106,6 +107,38 @@ SoundFile Win() {
     return Finish("win.wav", s, 0.75);
 }
 
+// One letter joined to the swipe: a short soft pluck, a step higher up the
+// C major pentatonic scale for each further letter.
+SoundFile Letter(int position) {
+    const int notes[] = {76, 79, 81, 84, 86, 88, 91};
+    Synth s(SoundBook::kEffectRate, 0.18, false);
+    s.Add(Pluck(0, notes[position], 0.18, 0.5));
+    s.Add(Bell(0, notes[position] + 12, 0.12, 0.12));
+    static const std::string names[] = {"letter_1.wav", "letter_2.wav", "letter_3.wav",
+                                        "letter_4.wav", "letter_5.wav", "letter_6.wav",
+                                        "letter_7.wav"};
+    return Finish(names[position].c_str(), s, 0.5);
+}
+
+SoundFile Wrong() {
+    // A dull falling step, G3 then D3, with a little thump.
+    Synth s(SoundBook::kEffectRate, 0.3, false);
+    s.Add(Pluck(0, 55, 0.14, 0.5));
+    s.Add(Pluck(0.1, 50, 0.2, 0.5));
+    s.AddNoise(0, 0.03, 0.15, 11);
+    return Finish("wrong.wav", s, 0.55);
+}
+
+SoundFile Bonus() {
+    // A quick high sparkle, D7 to A7 to D8, over a plucked D6.
+    Synth s(SoundBook::kEffectRate, 0.45, false);
+    const int notes[] = {86, 93, 98};
+    for (int i = 0; i < 3; ++i)
+        s.Add(Bell(0.05 * i, notes[i], 0.4 - 0.05 * i, 0.4));
+    s.Add(Pluck(0, 74, 0.25, 0.2));
+    return Finish("bonus.wav", s, 0.6);
+}
+
 // Music ----------------------------------------------------------------------
 
 // A loop of `bars` bars of four beats at `bpm`.
@@ -173,7 +206,12 @@ SoundFile MainMusic2() {
 }  // namespace
 
 std::vector<SoundFile> SoundBook::All() {
-    return {Click(), Hint(), Match(), Win(), MenuMusic(), MainMusic0(), MainMusic1(), MainMusic2()};
+    std::vector<SoundFile> all{Click(), Hint(), Match(), Win(), Wrong(), Bonus()};
+    for (int i = 0; i < 7; ++i)
+        all.push_back(Letter(i));
+    for (auto* music : {MenuMusic, MainMusic0, MainMusic1, MainMusic2})
+        all.push_back(music());
+    return all;
 }
 
 }  // namespace soundgen

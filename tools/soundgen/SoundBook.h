@@ -1,8 +1,9 @@
 #pragma once
-// The game's sounds as note lists: the effects (click, hint, "Match", "Win")
-// at 44.1 kHz and the four music loops (menu and three play-screen moods) at
-// 11.025 kHz, all mono. The music is soft and low, so the lower rate loses
-// nothing audible and keeps the committed files small.
+// The game's sounds as note lists: the effects (click, hint, "Match", "Win",
+// a wrong word, a bonus word, one note per joined letter) at 44.1 kHz and
+// the four music loops (menu and three play-screen moods) at 11.025 kHz,
+// all mono. The music is soft and low, so the lower rate loses nothing
+// audible and keeps the committed files small.
 
 #include <cstdint>
 #include <string>
