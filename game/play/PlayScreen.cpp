@@ -32,6 +32,7 @@
 #include "game/wheel/LineDrawer.h"
 #include "game/wheel/Pan.h"
 #include "game/wheel/TextPreview.h"
+#include "game/wheel/TutorialHand.h"
 #include "services/audio/SettingsDialogTemplate.h"
 #include "services/dialogs/ButtonOpenDialog.h"
 #include "services/dialogs/ButtonPause.h"
@@ -238,6 +239,21 @@ PlayMessage* BuildPlayMessage(Node* root) {
     return m;
 }
 
+// The first level's hand, drawn above the wheel and the buttons.
+void BuildTutorialHand(Node* root) {
+    Node* holder = root->AddChild("TutorialHand");
+    holder->SetSize({0, 0});
+    holder->AddComponent<engine::Canvas>()->sortingOrder = kOverlayOrder - 1;
+    auto* group = holder->AddComponent<engine::AlphaGroup>();
+    group->blocksRaycasts = false;
+    Node* finger = ScreenKit::Finger(holder, {-TutorialHand::kTip.x, -TutorialHand::kTip.y});
+    // Shown with its holder; it glides instead of tapping in place.
+    finger->SetActive(true);
+    if (auto* tap = finger->GetComponent<engine::Animator>()) tap->SetEnabled(false);
+    auto* lesson = root->AddComponent<TutorialHand>();
+    lesson->hand = holder;
+}
+
 ExtraWord* BuildExtraWord(Node* root, TextPreview* preview, Node* bonusButton) {
     Node* n = root->AddChild("ExtraWord");
     Node* message = MessagePill(root, "ExistMessage", "Already found");
@@ -303,6 +319,7 @@ void PlayScreen::Build(engine::Engine& /*engine*/, Node* root) {
     bonus->dialogType = DialogType::ExtraWord;
     BuildExtraWord(root, preview, bonus->node());
     BuildPlayMessage(root);
+    BuildTutorialHand(root);
 
     Node* error = BuildLoadError(root);
     main->loadErrorMessage = error;
