@@ -12,6 +12,7 @@
 #include "game/level/ConfigController.h"
 #include "game/level/Const.h"
 #include "game/level/LevelName.h"
+#include "game/play/HeaderSmall.h"
 #include "game/scene/Scenes.h"
 #include "game/scene/ScreenKit.h"
 #include "game/scene/Theme.h"
@@ -148,6 +149,8 @@ void WorldMapScreen::Build(engine::Engine& /*engine*/, Node* root) {
                                        Theme::kButtonFace, Theme::kAccentDark, 120);
     back->sceneIndex = Scenes::kHome;
     back->useBackKey = true;
+    // The stars and a video for more, at the right of the top bar.
+    HeaderSmall::Build(root);
 
     // Bottom bar: page arrows and dots.
     Arrow(root, "PreviousPage", 120, "\u2039")->AddOnClick([snap] { snap->Previous(); });

@@ -7,6 +7,7 @@
 #include "game/GameState.h"
 #include "game/board/WordRegion.h"
 #include "game/play/CurrencyController.h"
+#include "game/play/HeaderSmall.h"
 #include "game/play/MainController.h"
 #include "game/play/PlayScreen.h"
 #include "game/play/StarPool.h"
@@ -114,6 +115,30 @@ TEST_F(PlayServicesTest, AHintWithoutStarsOpensTheShop) {
     harness.Run(WordRegion::kShopDelay + 0.05);  // after the tip
     ASSERT_NE(DialogController::instance, nullptr);
     EXPECT_TRUE(DialogController::instance->IsDialogShowing(DialogType::Shop));
+}
+
+TEST_F(PlayServicesTest, TheHeaderVideoButtonPaysTenStarsAndFliesFour) {
+    engine::Node* bar = Node("Screen");
+    bar->StretchToParent();
+    HeaderSmall* header = HeaderSmall::Build(bar);
+    harness.Step();
+    int before = CurrencyController::GetBalance();
+    header->videoButton->Click();
+    ASSERT_EQ(Count(kVideo), 1);
+    EXPECT_EQ(Placement(kVideo), "shopDialog_star");
+    Start(kVideo);
+    Finish(kVideo, R"({"Status":true})");
+    EXPECT_EQ(CurrencyController::GetBalance(), before + 10);
+    EXPECT_EQ(Flying(header->starPool), 4);
+    harness.Run(0.85);  // the last leaves at 0.6 s and flies 0.3 s
+    EXPECT_EQ(Flying(header->starPool), 1);
+    harness.Run(0.1);
+    EXPECT_EQ(Flying(header->starPool), 0);
+
+    header->videoButton->Click();
+    Finish(kVideo, R"({"Status":false})");
+    EXPECT_EQ(CurrencyController::GetBalance(), before + 10);
+    EXPECT_EQ(Flying(header->starPool), 0);
 }
 
 // ---------------------------------------------------------------------------
