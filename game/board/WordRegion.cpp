@@ -191,6 +191,8 @@ void WordRegion::HintClick() {
             if (PlayMessage::instance) PlayMessage::instance->Show(kNotEnoughStars);
             Timer::Schedule(this, kShopDelay, [this] {
                 shopPending_ = false;
+                // A level finished meanwhile keeps its win dialog.
+                if (MainController::instance && MainController::instance->isGameComplete) return;
                 if (DialogController::instance)
                     DialogController::instance->ShowDialog(DialogType::Shop,
                                                            DialogShow::REPLACE_CURRENT);

@@ -117,6 +117,17 @@ TEST_F(StarsTest, WithoutEnoughStarsAHintOpensTheShopAndChargesNothing) {
     EXPECT_EQ(Board(), (Lines{"N..", "..."}));
 }
 
+TEST_F(StarsTest, AShopDueAfterTheTipLeavesTheWinDialogOfAFinishedLevel) {
+    CurrencyController::SetBalance(4);
+    session.Open(0, 0, 0);
+    session.Swipe("NET");
+    session.Swipe("TEN");  // the level is complete; its win dialog is due
+    h().Run(0.5);
+    board().HintClick();  // no stars: the tip, and the shop would follow
+    h().Run(MainController::kWinDelay + WordRegion::kShopDelay);
+    EXPECT_TRUE(DialogController::instance->IsDialogShowing(DialogType::Win));
+}
+
 TEST_F(StarsTest, AHintOnTheLastHiddenLetterCompletesTheLevel) {
     session.Open(0, 0, 0);
     session.Swipe("NET");
