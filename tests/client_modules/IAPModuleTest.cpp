@@ -523,6 +523,31 @@ TEST_F(IAPModuleTest, AFailedReloadAfterAPaymentChangesNothingAboutTheCredit) {
     }
 }
 
+// The game goes away while it reloads the catalogue after a payment (the
+// pay results already in): the goods were credited before the reload, and
+// the next start pays nothing more, even when the service reports the
+// order again.
+TEST_F(IAPModuleTest, GoingAwayDuringTheReloadAfterAPaymentPaysOnce) {
+    LoadCatalogue({Entry(1, 0)});
+    Reply("Order.GetPayResult", "[]");  // Ready's
+    Outcome out;
+    plugin().Answer(StartPurchase(*Product(1), out), "{}");
+    Reply("Order.GetPayResult", R"([{"orderId":"o-1","payload":[100],"count":1}])");
+    ASSERT_NE(Open("Order.GetList"), nullptr);
+    EXPECT_EQ(credits, (std::vector<std::string>{"[100]"}));
+    client->Destroy();
+    harness.Step();
+    Reply("Order.GetList", "[" + Entry(1, 0) + "]");
+    EXPECT_EQ(out.calls, 1) << "told once, with the goods";
+    ASSERT_NE(out.goods, nullptr);
+    EXPECT_EQ(out.goods->ToString(), "[100]");
+
+    client = Boot();
+    iap = client->IAP.get();
+    Reply("Order.GetPayResult", R"([{"orderId":"o-1","payload":[100],"count":1}])");
+    EXPECT_EQ(credits, (std::vector<std::string>{"[100]"}));
+}
+
 TEST_F(IAPModuleTest, AProductWithoutAnEntryFailsAtOnce) {
     IAPProduct none;
     EXPECT_FALSE(none.PayOrder.has_value());
