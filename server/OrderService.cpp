@@ -55,7 +55,7 @@ void OrderService::SeedCatalogue() {
             info->Add("name", std::to_string(pk.stars) + " stars");
             info->Add("desc", "A pack of " + std::to_string(pk.stars) + " stars");
             info->Add("img", "shop/stars_" + std::to_string(pk.id));
-            info->Add("type", 1);
+            info->Add("type", 0);  // consumable: a pack can be bought again
             auto payload = std::make_shared<JArray>();
             payload->Add(pk.stars);
             db_.Exec(

@@ -13,7 +13,8 @@
 //                        object {"code": 0, "status": ...}; an unknown id is
 //                        status 404 with {"code": 1, "msg": "Unknown order"}.
 //                        Confirming twice is harmless.
-// The catalogue is seeded with four star packs when the table is empty.
+// The catalogue is seeded with four star packs when the table is empty;
+// they are consumables ("type" 0 in their info): each can be bought again.
 
 #include <string>
 

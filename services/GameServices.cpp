@@ -9,6 +9,7 @@
 #include "services/ads/AdController.h"
 #include "services/dialogs/RateDialog.h"
 #include "services/notify/NotificationController.h"
+#include "services/shop/ShopDialog.h"
 
 namespace GameServices {
 namespace {
@@ -36,6 +37,7 @@ engine::Node* Find(engine::Engine& engine) {
 
 engine::Node* Install(engine::Engine& engine) {
     RateDialog::onRate = &Review;
+    ShopDialog::InstallCreditor();
     if (engine::Node* existing = Find(engine)) return existing;
     engine::Node* node = engine.CreateNode(kNodeName);
     engine.DontDestroyOnLoad(node);

@@ -3,8 +3,9 @@
 // an object "GameServices" that survives scene loads, holding the ads
 // policy (AdController) and the return notifications
 // (NotificationController). It also points the rate dialog's "Rate" at
-// the native bridge's Review() whenever a client exists. (Every screen's
-// dialog stack installs the shop template itself.)
+// the native bridge's Review() whenever a client exists, and makes the shop
+// the creditor of paid orders (ShopDialog::InstallCreditor). (Every
+// screen's dialog stack installs the shop template itself.)
 //
 // Install is idempotent: a second call returns the object already there.
 

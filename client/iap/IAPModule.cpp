@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "client/iap/PaidOrders.h"
 #include "engine/Log.h"
 #include "online/orders/VelaGamePayOrder.h"
 
@@ -20,7 +21,8 @@ void IAPModule::Init(Callback cb) {
 }
 
 void IAPModule::Ready() {
-    VelaGamePayOrder::GetPayResult([](const JArrayPtr&) {});
+    PaidOrders::CreditPending();
+    PaidOrders::Collect(nullptr);
 }
 
 void IAPModule::UpdateProducts(Callback cb) {
@@ -28,11 +30,15 @@ void IAPModule::UpdateProducts(Callback cb) {
 }
 
 void IAPModule::UpdateProducts(Callback cb, Callback failed) {
-    VelaGamePayOrder::GetOrderList([token = token_, cb = std::move(cb), failed = std::move(failed)](
-                                       std::vector<VelaGamePayOrder> list) {
-        if (!token->module) return;  // the module is gone
-        token->module->OnOrderList(std::move(list), cb, failed);
-    });
+    VelaGamePayOrder::GetOrderList(
+        [token = token_, cb = std::move(cb), failed](std::vector<VelaGamePayOrder> list) {
+            if (!token->module) {  // the module is gone
+                if (failed) failed();
+                return;
+            }
+            token->module->OnOrderList(std::move(list), cb, failed);
+        },
+        failed);
 }
 
 void IAPModule::OnOrderList(std::vector<VelaGamePayOrder> list, const Callback& cb,
@@ -63,8 +69,7 @@ std::vector<IAPModule::ProductPtr> IAPModule::GetProductList() const {
 }
 
 void IAPModule::QueryResults(std::function<void(JArrayPtr)> callback) {
-    if (!callback) callback = [](const JArrayPtr&) {};
-    VelaGamePayOrder::GetPayResult(std::move(callback));
+    PaidOrders::Collect(std::move(callback));
 }
 
 void IAPModule::UpdateResults(const JArrayPtr& /*result*/) {}

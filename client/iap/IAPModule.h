@@ -1,11 +1,15 @@
 #pragma once
 // IAPModule: the purchase module. It turns the order service's catalogue
 // into IAPProduct objects for the shop (Products, keyed by product id) and
-// passes pay results through; purchases themselves run on the products
-// (IAPProduct::Consumable, Restore). Nothing is stored on the device.
+// collects pay results; purchases themselves run on the products
+// (IAPProduct::Consumable, Restore). Paid orders are credited through the
+// journal of PaidOrders (the only thing stored on the device), never by the
+// callers, so each is paid exactly once.
 //
-// Module steps: Init completes at once (the shop calls it too); Ready asks
-// the order service for pay results and ignores the answer.
+// Module steps: Init completes at once (the shop calls it too); Ready
+// credits what an earlier run left pending, then collects the pay results
+// the service still holds (a purchase paid while the game was not
+// listening: killed, quit, or told too late).
 //
 // UpdateProducts clears Products when the catalogue arrives (an empty list
 // when the request failed) and adds one product per entry in list order.
@@ -14,7 +18,8 @@
 // completion does not run. A catalogue reply that the order layer cannot
 // read (a malformed entry) is logged there, leaves Products as they were and
 // does not run the completion either. A reply that arrives after the module
-// is gone is dropped. Main thread only.
+// is gone is dropped. The two-callback form runs `failed` in all three
+// cases, so it always ends in one of its callbacks. Main thread only.
 
 #include <functional>
 #include <map>
@@ -44,11 +49,12 @@ public:
     // Reloads the catalogue; `cb` (may be empty) runs when done.
     void UpdateProducts(Callback cb);
     // As UpdateProducts; `failed` runs instead of `cb` when the update stops
-    // at a duplicate id (used by purchases, which then report null).
+    // at a duplicate id or the catalogue cannot be read (used by purchases).
     void UpdateProducts(Callback cb, Callback failed);
     // Every loaded product, by OrderIndex ascending.
     std::vector<ProductPtr> GetProductList() const;
-    // The order service's pay results: goods, or null.
+    // Collects the order service's pay results (PaidOrders::Collect): they
+    // are credited, and `callback` gets the goods credited, or null.
     void QueryResults(std::function<void(JArrayPtr)> callback);
     // Accepts a result array and does nothing with it.
     void UpdateResults(const JArrayPtr& result);

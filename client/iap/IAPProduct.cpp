@@ -1,5 +1,6 @@
 #include "client/iap/IAPProduct.h"
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 #include <utility>
@@ -7,7 +8,10 @@
 #include "client/config/ClientConfig.h"
 #include "client/core/Client.h"
 #include "client/iap/IAPModule.h"
+#include "client/iap/PaidOrders.h"
 #include "client/native/NativeModule.h"
+#include "engine/Action.h"
+#include "engine/Engine.h"
 #include "engine/Log.h"
 
 namespace VelaPlugin {
@@ -17,18 +21,21 @@ using Data::Json::JObject;
 
 namespace {
 
-// The outcome of one purchase or restore: the caller hears it at most once.
+// The outcome of one purchase or restore: the caller hears it exactly once.
 struct Outcome {
     IAPProduct::GoodsCallback callback;
-    bool paid = false;  // the paid handler ran
-    bool done = false;  // the caller was told
+    bool paid = false;            // the paid handler ran
+    bool done = false;            // the caller was told
+    std::string orderId;          // of the payment request, once made
+    IAPProduct::JArrayPtr goods;  // credited by this purchase's collections
+    int collections = 0;
 
-    void Finish(IAPProduct::JArrayPtr goods) {
+    void Finish(IAPProduct::JArrayPtr result) {
         if (done) return;
         done = true;
         // Moved out first: the caller may start another purchase.
         auto cb = std::move(callback);
-        if (cb) cb(std::move(goods));
+        if (cb) cb(std::move(result));
     }
 };
 using OutcomePtr = std::shared_ptr<Outcome>;
@@ -37,21 +44,58 @@ NativeModule* Bridge() {
     return Client::Ins && Client::Ins->Native ? Client::Ins->Native.get() : nullptr;
 }
 
-// The pay results are in: reload the catalogue, then tell the caller.
-void Deliver(const OutcomePtr& outcome, IAPProduct::JArrayPtr goods) {
+// The goods are credited: reload the catalogue, then tell the caller, also
+// when the reload fails (it decides nothing about the goods).
+void Deliver(const OutcomePtr& outcome) {
+    IAPProduct::JArrayPtr goods = outcome->goods;
     IAPModule* iap = Client::Ins ? Client::Ins->IAP.get() : nullptr;
-    if (!iap) {
-        // No module to reload (the client went away meanwhile): the goods
-        // were paid all the same.
-        outcome->Finish(std::move(goods));
-        return;
-    }
+    if (!iap) return outcome->Finish(std::move(goods));
     iap->UpdateProducts(
         [outcome, goods] { outcome->Finish(goods); },
-        [outcome] {
-            engine::Log::Error("[IAPProduct] the catalogue reload after a purchase failed");
-            outcome->Finish(nullptr);
+        [outcome, goods] {
+            engine::Log::Warning("[IAPProduct] the catalogue reload after a purchase failed");
+            outcome->Finish(goods);
         });
+}
+
+// Collects the pay results after a paid answer. The order just paid may not
+// be reported yet (the store's confirmation reaches the service late, or
+// the service could not be asked): the collection is repeated on real time
+// while it is missing, then the caller is told what was credited (null when
+// the service never answered). An order still missing then is paid by a
+// later collection (the next start at the latest).
+void Collect(const OutcomePtr& outcome) {
+    ++outcome->collections;
+    using Orders = std::optional<std::vector<VelaGamePayOrder::PaidOrder>>;
+    VelaGamePayOrder::GetPaidOrders([outcome](Orders orders) {
+        if (orders) {
+            IAPProduct::JArrayPtr credited = PaidOrders::Receive(*orders);
+            if (!outcome->goods) outcome->goods = std::make_shared<JArray>();
+            for (const auto& g : *credited)
+                outcome->goods->Add(g);
+        }
+        // A service that reports orders without their ids cannot say
+        // whether this one is among them: any result then counts.
+        const bool untagged =
+            orders && std::any_of(orders->begin(), orders->end(),
+                                  [](const auto& o) { return o.orderId.empty(); });
+        const bool seen =
+            orders && (outcome->orderId.empty() || untagged || PaidOrders::Knows(outcome->orderId));
+        const auto& delays = IAPProduct::COLLECT_RETRY_SECONDS;
+        engine::Engine* eng = engine::Engine::Current();
+        if (seen || outcome->collections > static_cast<int>(delays.size()) || !eng) {
+            if (!seen)
+                engine::Log::Warning(
+                    "[IAPProduct] the paid order is not reported yet; it is credited when it is");
+            if (!outcome->goods) return outcome->Finish(nullptr);
+            return Deliver(outcome);
+        }
+        auto retry = std::make_shared<engine::SequenceAction>();
+        retry->Wait(delays[static_cast<std::size_t>(outcome->collections - 1)]).Call([outcome] {
+            Collect(outcome);
+        });
+        eng->scheduler().Run(retry, {nullptr, true});
+    });
 }
 
 // The plug-in's answer to the payment (null: failed or cancelled).
@@ -63,10 +107,7 @@ void OnPaid(const OutcomePtr& outcome, bool isOnline, const IAPProduct::JObjectP
     outcome->paid = true;
     if (!answer) return outcome->Finish(nullptr);
     if (isOnline) return outcome->Finish(std::make_shared<JArray>());
-    VelaGamePayOrder::GetPayResult([outcome](IAPProduct::JArrayPtr goods) {
-        if (!goods) return outcome->Finish(nullptr);
-        Deliver(outcome, std::move(goods));
-    });
+    Collect(outcome);
 }
 
 }  // namespace
@@ -99,8 +140,9 @@ void IAPProduct::Consumable(GoodsCallback callback, bool isOnline) const {
 
     // The bridge's "order"; a call that cannot be made counts as a failed
     // payment (the guard drops a late answer of the plug-in).
-    VelaGamePayOrder::NativePayFunc pay = [](JObjectPtr request,
-                                             std::function<void(JObjectPtr)> answer) {
+    VelaGamePayOrder::NativePayFunc pay = [outcome](JObjectPtr request,
+                                                    std::function<void(JObjectPtr)> answer) {
+        outcome->orderId = (*request)["orderId"]->OptString();
         NativeModule* native = Bridge();
         if (!native) {
             engine::Log::Error("[IAPProduct] no native bridge for the payment");

@@ -1,5 +1,6 @@
 #include "online/orders/VelaGamePayOrder.h"
 
+#include "engine/Log.h"
 #include "json/Json.h"
 #include "online/gamecenter/VelaGameCenter.h"
 
@@ -29,9 +30,26 @@ JObjectPtr VelaGamePayOrder::CommonParams() {
 }
 
 void VelaGamePayOrder::GetOrderList(std::function<void(std::vector<VelaGamePayOrder>)> cb) {
+    GetOrderList(std::move(cb), nullptr);
+}
+
+void VelaGamePayOrder::GetOrderList(std::function<void(std::vector<VelaGamePayOrder>)> cb,
+                                    std::function<void()> unreadable) {
     VelaGameCenter::RequestAPI(
         "Order.GetList", CommonParams(),
-        [cb](const auto&, const auto&, const JTokenPtr& ret) { cb(ReadOrderList(ret)); });
+        [cb, unreadable](const auto&, const auto&, const JTokenPtr& ret) {
+            std::vector<VelaGamePayOrder> list;
+            try {
+                list = ReadOrderList(ret);
+            } catch (const JsonException& e) {
+                if (!unreadable) throw;
+                engine::Log::Error(std::string("[VelaGamePayOrder] unreadable catalogue: ") +
+                                   e.what());
+                unreadable();
+                return;
+            }
+            cb(std::move(list));
+        });
 }
 
 std::vector<VelaGamePayOrder> VelaGamePayOrder::ReadOrderList(const JTokenPtr& ret) {
@@ -85,9 +103,67 @@ JObjectPtr VelaGamePayOrder::PayRequest(int count, const JObjectPtr& info,
 }
 
 void VelaGamePayOrder::GetPayResult(std::function<void(JArrayPtr)> cb) {
+    GetPaidOrders([cb](std::optional<std::vector<PaidOrder>> orders) {
+        if (!orders) return cb(nullptr);
+        auto goods = std::make_shared<JArray>();
+        for (const PaidOrder& order : *orders)
+            for (const JTokenPtr& g : *order.goods)
+                goods->Add(g);
+        cb(goods);
+    });
+}
+
+void VelaGamePayOrder::GetPaidOrders(
+    std::function<void(std::optional<std::vector<PaidOrder>>)> cb) {
     VelaGameCenter::RequestAPI(
         "Order.GetPayResult", CommonParams(),
-        [cb](const auto&, const auto&, const JTokenPtr& ret) { cb(ReadPayResult(ret)); });
+        [cb](const auto&, const auto&, const JTokenPtr& ret) { cb(ReadPaidOrders(ret)); });
+}
+
+std::optional<std::vector<VelaGamePayOrder::PaidOrder>> VelaGamePayOrder::ReadPaidOrders(
+    const JTokenPtr& ret) {
+    JArrayPtr orders = ret ? ret->GetArray() : nullptr;
+    if (!orders) return std::nullopt;
+    // Checked as a whole before anything is copied, as ReadPayResult does.
+    struct Readable {
+        std::string orderId;
+        JArrayPtr payload;
+        int times;
+    };
+    std::vector<Readable> readable;
+    std::size_t total = 0;
+    int unreadable = 0;
+    for (const JTokenPtr& item : *orders) {
+        JObjectPtr order = item->GetObject();
+        JArrayPtr payload = order ? (*order)["payload"]->GetArray() : nullptr;
+        std::optional<std::int32_t> times = order ? (*order)["count"]->GetInt() : std::nullopt;
+        if (!payload || !times) {
+            ++unreadable;
+            continue;
+        }
+        if (*times <= 0 || payload->Count() == 0) continue;
+        const auto size = static_cast<std::size_t>(payload->Count());
+        if (static_cast<std::size_t>(*times) > (MAX_PAY_GOODS - total) / size) {
+            engine::Log::Error("[VelaGamePayOrder] a pay result asks for more goods than " +
+                               std::to_string(MAX_PAY_GOODS) + "; refused");
+            return std::nullopt;
+        }
+        total += static_cast<std::size_t>(*times) * size;
+        readable.push_back({(*order)["orderId"]->OptString(), std::move(payload), *times});
+    }
+    if (unreadable)
+        engine::Log::Error("[VelaGamePayOrder] " + std::to_string(unreadable) +
+                           " paid order(s) of the pay result cannot be read and are left out");
+    std::vector<PaidOrder> out;
+    out.reserve(readable.size());
+    for (auto& r : readable) {
+        auto goods = std::make_shared<JArray>();
+        for (int i = 0; i < r.times; ++i)
+            for (const JTokenPtr& g : *r.payload)
+                goods->Add(g);
+        out.push_back({std::move(r.orderId), std::move(goods)});
+    }
+    return out;
 }
 
 JArrayPtr VelaGamePayOrder::ReadPayResult(const JTokenPtr& ret) {

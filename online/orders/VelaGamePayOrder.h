@@ -6,10 +6,13 @@
 // starts its parameters with the common keys "appId", "pkgType", "udid" and
 // "uid" of the game-center client. Failures of any kind (transport, service
 // error, malformed reply) give an empty list or null; nothing is logged
-// here. The calls keep no state: each reply carries its own continuation.
+// here, except for paid orders that cannot be read. The calls keep no
+// state: each reply carries its own continuation, and every call that is
+// sent ends in exactly one call of it.
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,13 +46,30 @@ public:
     explicit VelaGamePayOrder(const JObjectPtr& data);
 
     static void GetOrderList(std::function<void(std::vector<VelaGamePayOrder>)> cb);
+    // As GetOrderList, but a catalogue that cannot be read (a malformed
+    // entry) runs `unreadable` instead of `cb`; without `unreadable` such a
+    // reply is logged and runs neither.
+    static void GetOrderList(std::function<void(std::vector<VelaGamePayOrder>)> cb,
+                             std::function<void()> unreadable);
     // Creates an order for `count` units and passes its payment request to
     // `nativePayFunc`, whose answer goes to `cb`; null when the order could
     // not be created.
     void StartPay(int count, const JObjectPtr& otherInfo, const NativePayFunc& nativePayFunc,
                   std::function<void(JObjectPtr)> cb) const;
-    // The goods of paid orders, each order's payload repeated "count" times.
+    // The goods of paid orders, each order's payload repeated "count" times
+    // (the orders as read by ReadPaidOrders); null when the call failed.
     static void GetPayResult(std::function<void(JArrayPtr)> cb);
+
+    // One paid order of "Order.GetPayResult": the service's order id ("" when
+    // the result carries none) and its goods, the payload repeated "count"
+    // times.
+    struct PaidOrder {
+        std::string orderId;
+        JArrayPtr goods;
+    };
+    // The paid orders of "Order.GetPayResult", each apart; nothing when the
+    // call failed or the result cannot be used (see ReadPaidOrders).
+    static void GetPaidOrders(std::function<void(std::optional<std::vector<PaidOrder>>)> cb);
 
     // The entry's restore request (catalogue prices).
     JObjectPtr ToJson() const;
@@ -72,6 +92,13 @@ public:
     // for an element that is not an object with a "payload" array and an
     // integer "count".
     static JArrayPtr ReadPayResult(const JTokenPtr& ret);
+    // The paid orders of "Order.GetPayResult" one by one: nothing unless the
+    // result is an array whose goods number at most MAX_PAY_GOODS. An element
+    // that cannot be read (not an object, no "payload" array or no integer
+    // "count") is logged and left out, so it never costs the orders beside
+    // it; orders that deliver nothing (a count of 0 or less, an empty
+    // payload) are left out too. Never throws.
+    static std::optional<std::vector<PaidOrder>> ReadPaidOrders(const JTokenPtr& ret);
 
     // The four keys every order request starts with.
     static JObjectPtr CommonParams();

@@ -17,7 +17,7 @@
 //   "VideoReady"      the answer of "isVideoAdsReady" (true);
 //   "Auto"            automatic answers of the screens, see DesktopOverlays.h;
 //   "AutoDelaySeconds" how long a screen stays up before an automatic answer (0);
-//   "StoreTimeoutSeconds" time-out of the store confirmation (30);
+//   "StoreTimeoutSeconds" time-out of the store confirmation (30, wall clock);
 //   "ReviewURL"       page "review" opens (empty: nothing);
 //   "UserCenterURL"   page "openUserCenter" opens (empty: nothing).
 // A settings text that is not a JSON object is logged and read as {}.

@@ -1,5 +1,6 @@
 #include "platform/desktop/DesktopStore.h"
 
+#include <chrono>
 #include <memory>
 
 #include "client/native/NativeError.h"
@@ -34,6 +35,25 @@ std::string DesktopStore::FormEncode(std::string_view value) {
     return out;
 }
 
+namespace {
+
+std::function<double()>& ClockSlot() {
+    static std::function<double()> clock;
+    return clock;
+}
+
+}  // namespace
+
+void DesktopStore::SetClock(std::function<double()> seconds) {
+    ClockSlot() = std::move(seconds);
+}
+
+double DesktopStore::Now() {
+    if (ClockSlot()) return ClockSlot()();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 void DesktopStore::Confirm(const std::string& orderId, double timeoutSeconds,
                            std::function<void(bool)> done) {
     engine::Engine* eng = engine::Engine::Current();
@@ -64,13 +84,12 @@ void DesktopStore::Confirm(const std::string& orderId, double timeoutSeconds,
 
     engine::WebRequestPtr request =
         web->PostForm(base + CONFIRM_PATH, "orderId=" + FormEncode(orderId));
-    auto elapsed = std::make_shared<double>(0);
+    const double started = Now();
     eng->scheduler().Run(
-        std::make_shared<engine::UntilAction>([request, elapsed, timeoutSeconds,
-                                               done = std::move(done)](double dt) {
+        std::make_shared<engine::UntilAction>([request, started, timeoutSeconds,
+                                               done = std::move(done)](double) {
             if (!request->isDone()) {
-                *elapsed += dt;
-                if (*elapsed < timeoutSeconds) return false;
+                if (Now() - started < timeoutSeconds) return false;
                 request->Abort();
                 engine::Log::Warning(
                     "[DesktopPlugin] payment failed: the store did not answer in time");

@@ -5,7 +5,9 @@
 // where VELA_BASE_URL is the plain settings key read through
 // engine::PlayerPrefs (trailing "/" ignored). The transfer goes through
 // engine::WebClient::Current(), which the app moves forward every frame;
-// the request is polled once per frame by a scheduler action on real time.
+// the request is polled once per frame by a scheduler action. The time-out
+// is measured on the wall clock (SetClock), not on frame time: a headless
+// run steps frames far faster than the network answers.
 //
 // Paid: no transport error, status 200 and a JSON object reply whose "code"
 // is 0. Everything else fails: an empty base URL, no web client, an empty
@@ -37,6 +39,11 @@ public:
     // through the scheduler anyway. Throws NativeError without an engine.
     static void Confirm(const std::string& orderId, double timeoutSeconds,
                         std::function<void(bool paid)> done);
+
+    // The clock of the time-out: monotonic seconds. Empty (the default):
+    // std::chrono::steady_clock.
+    static void SetClock(std::function<double()> seconds);
+    static double Now();
 };
 
 }  // namespace VelaPlugin::Desktop

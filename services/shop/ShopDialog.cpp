@@ -1,9 +1,12 @@
 #include "services/shop/ShopDialog.h"
 
+#include <algorithm>
+#include <limits>
 #include <memory>
 
 #include "client/core/Client.h"
 #include "client/events/EventCenter.h"
+#include "client/iap/PaidOrders.h"
 #include "engine/Action.h"
 #include "engine/Canvas.h"
 #include "engine/Engine.h"
@@ -60,16 +63,29 @@ void ShopDialog::GetProductById(int productId) {
     ProductList list = productList;
     for (auto& p : list) {
         auto& product = ShopProduct(p);
-        if (product.ID == productId) product.Consumable(&ShopDialog::OnGoods, false);
+        // The goods are credited by the purchase module through OnGoods (the
+        // creditor of its paid-order journal), never here.
+        if (product.ID == productId) product.Consumable(nullptr, false);
     }
 }
 
 void ShopDialog::OnGoods(const Goods& goods) {
     if (!goods || goods->Count() == 0) return;
-    for (const auto& element : *goods) {
-        CurrencyController::CreditBalance(element ? element->OptInt(0) : 0);
+    // One write of the balance, and so one store save, for all the goods,
+    // with the ad removal already in it: the journal's mark of the order
+    // goes into the same save.
+    long long total = 0;
+    for (const auto& element : *goods)
+        total += element ? element->OptInt(0) : 0;
+    AdController::IsRemovedAd(true);
+    CurrencyController::CreditBalance(static_cast<int>(std::clamp<long long>(
+        total, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())));
+    for (int i = 0; i < goods->Count(); ++i)
         EventCenter::Broadcast<>(EventDefine::PurchaseSuc);
-    }
+}
+
+void ShopDialog::InstallCreditor() {
+    VelaPlugin::PaidOrders::SetCreditor(&ShopDialog::OnGoods);
 }
 
 void ShopDialog::OnShopDialogVideo() {

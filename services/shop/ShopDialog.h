@@ -4,11 +4,12 @@
 // video. When it starts it initialises the module (the list becomes empty)
 // and asks it to reload its catalogue; `productList` then holds the
 // module's products in display order, and the template's rows follow it
-// (`onProductsChanged`). A product button buys through GetProductById; what
-// the purchase delivers arrives as a JSON array of star amounts, each
-// credited with a PurchaseSuc broadcast (which removes interstitials for
-// good). The goods callback holds no reference to the dialog, so a
-// purchase still in flight when the shop closes is credited all the same.
+// (`onProductsChanged`). A product button buys through GetProductById. What
+// a paid order delivers is a JSON array of star amounts, credited by
+// OnGoods, which the game installs once as the creditor of the purchase
+// module's paid-order journal (InstallCreditor, PaidOrders): so it is paid
+// exactly once, also when the shop has closed, the game restarted or the
+// order was paid while the game was not running.
 //
 // The video button pays GameStaticData::videoReward stars when the video
 // was watched and flies GameStaticData::starNum stars, 0.2 s apart and
@@ -57,8 +58,13 @@ public:
     void GetProductById(int productId);
     void OnShopDialogVideo();
     void StarAnim();
-    // Credits the goods of a purchase; absent or empty goods credit nothing.
+    // Credits the goods of one paid order: their sum in one balance write
+    // (ads removed in the same save), then one PurchaseSuc broadcast per
+    // element; absent or empty goods credit nothing.
     static void OnGoods(const Goods& goods);
+    // Makes OnGoods the creditor of the purchase module's paid orders (what
+    // is pending from an earlier run is credited at once).
+    static void InstallCreditor();
 
     // Stars left in the air (the flight layer hides when it reaches 0).
     int StarsFlying() const { return flying_; }

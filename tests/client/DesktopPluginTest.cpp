@@ -62,6 +62,7 @@ struct Recorder : NativeCallbackProxy {
 class DesktopPluginTest : public client_test::ClientFixture {
 protected:
     void TearDown() override {
+        DesktopStore::SetClock(nullptr);
         engine::LocalNotifications::SetCurrent(nullptr);
         engine::AnalyticsSink::SetCurrent(nullptr);
         ClientFixture::TearDown();
@@ -460,6 +461,8 @@ TEST_F(DesktopPluginTest, ConfirmedPaymentIsReportedToTheStoreOnce) {
 TEST_F(DesktopPluginTest, RefusedOrFailedConfirmationsFail) {
     testing_support::FakeWebClient web;
     engine::PlayerPrefs::SetString(DesktopStore::BASE_URL_KEY, "http://127.0.0.1:9");
+    // The wall clock of the time-out follows the test's frames here.
+    DesktopStore::SetClock([this] { return harness.engine().time().unscaledTime; });
     auto p = Make(R"({"StoreTimeoutSeconds":1})");
     struct Case {
         const char* name;
@@ -485,6 +488,28 @@ TEST_F(DesktopPluginTest, RefusedOrFailedConfirmationsFail) {
         ++id;
     }
     EXPECT_TRUE(web.started.back()->aborted()) << "the late transfer is stopped";
+}
+
+// The store's time-out runs on the wall clock: frames alone (a headless run
+// steps them far faster than the network answers) never end a payment.
+TEST_F(DesktopPluginTest, TheStoreTimeOutCountsWallClockTimeNotFrames) {
+    testing_support::FakeWebClient web;
+    engine::PlayerPrefs::SetString(DesktopStore::BASE_URL_KEY, "http://127.0.0.1:9");
+    double now = 1000;
+    DesktopStore::SetClock([&now] { return now; });
+    auto p = Make(R"({"StoreTimeoutSeconds":2})");
+    Void(*p, "order", {PaymentRequest("o-9"), int32_t{3}});
+    ASSERT_TRUE(p->Overlay().PressConfirm());
+    harness.Run(60);  // a minute of frames while the wall clock stands
+    EXPECT_TRUE(recorder->answers.empty());
+    EXPECT_TRUE(p->Overlay().Confirming());
+    now += 1.9;
+    harness.Step(2);
+    EXPECT_TRUE(recorder->answers.empty());
+    now += 0.2;
+    harness.Step(2);
+    EXPECT_EQ(recorder->answers, (std::vector<Answer>{{3, ""}}));
+    EXPECT_TRUE(web.started.back()->aborted());
 }
 
 TEST_F(DesktopPluginTest, RestoreConfirmsOrCancels) {

@@ -1,11 +1,16 @@
 // The purchase module over a scripted web client (the order service) and
-// the fake plug-in (payments): the catalogue, purchases, restores, and the
-// guarantee that a purchase reports at most once and credits nothing when
-// it fails anywhere.
+// the fake plug-in (payments): the catalogue, purchases, restores, the
+// guarantee that a purchase reports exactly once and credits nothing when
+// it fails before the payment, and the paid-order journal that credits
+// every reported order exactly once (a recording creditor stands in for the
+// game's).
+
+#include <stdexcept>
 
 #include "client/config/ClientConfig.h"
 #include "client/iap/IAPModule.h"
 #include "client/iap/IAPProduct.h"
+#include "client/iap/PaidOrders.h"
 #include "json/Json.h"
 #include "tests/client_modules/ModulesTestSupport.h"
 #include "tests/online/OnlineTestSupport.h"
@@ -45,9 +50,15 @@ protected:
     void SetUp() override {
         ModulesFixture::SetUp();
         engine::PlayerPrefs::SetString(VelaGameCenter::PREF_BASE_URL, "http://127.0.0.1:9");
+        PaidOrders::SetCreditor(
+            [this](const JArrayPtr& goods) { credits.push_back(goods->ToString()); });
         client = Boot();
         ASSERT_TRUE(Client::IsInited());
         iap = client->IAP.get();
+    }
+    void TearDown() override {
+        PaidOrders::ResetForTests();
+        ModulesFixture::TearDown();
     }
 
 public:  // also used from the case tables
@@ -111,12 +122,94 @@ public:  // also used from the case tables
     testing_support::FakeWebClient web;
     Client* client = nullptr;
     IAPModule* iap = nullptr;
+    // The goods of every order credited, in order.
+    std::vector<std::string> credits;
 };
 
-TEST_F(IAPModuleTest, ReadyAsksForPayResultsAndIgnoresTheAnswer) {
+// Orders paid while the game was not listening (killed or quit after the
+// store's confirmation reached the service): the start-up collection pays
+// them, once.
+TEST_F(IAPModuleTest, ReadyCreditsTheOrdersTheServiceStillHolds) {
     EXPECT_EQ(Sent("Order.GetPayResult"), 1);
-    Reply("Order.GetPayResult", R"([{"payload":[100],"count":1}])");
-    EXPECT_TRUE(iap->Products.empty());
+    Reply("Order.GetPayResult",
+          R"([{"orderId":"a","payload":[100],"count":1},{"orderId":"b","payload":[5],"count":2}])");
+    EXPECT_EQ(credits, (std::vector<std::string>{"[100]", "[5,5]"}));
+    EXPECT_TRUE(PaidOrders::Knows("a"));
+    EXPECT_TRUE(PaidOrders::PendingIds().empty());
+
+    // The next start: the service reports "a" again (it must not, but a
+    // service may); it is not paid twice.
+    client->Destroy();
+    harness.Step();
+    client = Boot();
+    Reply("Order.GetPayResult", R"([{"orderId":"a","payload":[100],"count":1}])");
+    EXPECT_EQ(credits.size(), 2u);
+}
+
+// Orders recorded but not credited yet (no creditor, or the game died
+// between the two steps) are paid when a creditor is there, once.
+TEST_F(IAPModuleTest, PendingOrdersArePaidOnceACreditorIsThere) {
+    PaidOrders::SetCreditor(nullptr);
+    Reply("Order.GetPayResult", R"([{"orderId":"a","payload":[100],"count":1}])");
+    EXPECT_EQ(PaidOrders::PendingIds(), (std::vector<std::string>{"a"}));
+    EXPECT_TRUE(credits.empty());
+    // Recorded durably: the store holds it, so a process killed now keeps it.
+    EXPECT_NE(engine::PlayerPrefs::GetString(PaidOrders::PREF_KEY).find("\"a\""),
+              std::string::npos);
+
+    auto record = [this](const JArrayPtr& goods) { credits.push_back(goods->ToString()); };
+    PaidOrders::SetCreditor(record);
+    EXPECT_EQ(credits, (std::vector<std::string>{"[100]"}));
+    PaidOrders::SetCreditor(record);
+    EXPECT_TRUE(PaidOrders::CreditPending()->Count() == 0);
+    EXPECT_EQ(credits.size(), 1u);
+
+    // A creditor that fails leaves the order pending.
+    PaidOrders::SetCreditor([](const JArrayPtr&) { throw std::runtime_error("disk full"); });
+    iap->QueryResults(nullptr);
+    Reply("Order.GetPayResult", R"([{"orderId":"b","payload":[7],"count":1}])");
+    EXPECT_EQ(PaidOrders::PendingIds(), (std::vector<std::string>{"b"}));
+    PaidOrders::SetCreditor(record);
+    EXPECT_EQ(credits, (std::vector<std::string>{"[100]", "[7]"}));
+}
+
+// Which reported orders are paid: one credit per order id however often it
+// is reported (also twice in one result), every untagged order each time,
+// nothing for orders that deliver nothing, and an element that cannot be
+// read costs only itself.
+TEST_F(IAPModuleTest, EveryReportedOrderIsPaidOnce) {
+    Reply("Order.GetPayResult", "[]");  // Ready's
+    struct Case {
+        const char* result;
+        std::vector<std::string> credited;
+    } cases[] = {
+        {R"([{"orderId":"x","payload":[1],"count":1},{"orderId":"x","payload":[1],"count":1}])",
+         {"[1]"}},
+        {R"([{"orderId":"x","payload":[1],"count":1}])", {}},
+        {R"([{"payload":[2],"count":1},{"payload":[2],"count":1}])", {"[2]", "[2]"}},
+        {R"([{"orderId":"y","payload":[3],"count":0},{"orderId":"z","payload":[],"count":4}])", {}},
+        {R"([{"orderId":"m1","payload":"x","count":1},7,{"orderId":"m2","payload":[4],"count":2},)"
+         R"({"orderId":"m3","payload":[9]},{"orderId":"m4","payload":[5],"count":1}])",
+         {"[4,4]", "[5]"}},
+        {R"({"orderId":"n","payload":[6],"count":1})", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.result);
+        credits.clear();
+        JArrayPtr told;
+        iap->QueryResults([&](JArrayPtr goods) { told = goods; });
+        Reply("Order.GetPayResult", c.result);
+        EXPECT_EQ(credits, c.credited);
+        std::string all = "[";
+        for (auto& g : c.credited)
+            all += (all.size() > 1 ? "," : "") + g.substr(1, g.size() - 2);
+        if (c.result[0] == '[') {
+            ASSERT_NE(told, nullptr);
+            EXPECT_EQ(told->ToString(), all + "]");
+        } else {
+            EXPECT_EQ(told, nullptr);
+        }
+    }
 }
 
 TEST_F(IAPModuleTest, InitCompletesAtOnce) {
@@ -211,7 +304,7 @@ TEST_F(IAPModuleTest, AMalformedCatalogueLeavesTheProductsAndDoesNotComplete) {
     EXPECT_EQ(iap->Products.size(), 1u);
 }
 
-TEST_F(IAPModuleTest, QueryResultsPassesThePayResultsThrough) {
+TEST_F(IAPModuleTest, QueryResultsCreditsThePayResultsAndReportsThem) {
     JArrayPtr got;
     bool ran = false;
     iap->QueryResults([&](JArrayPtr r) { ran = true, got = r; });
@@ -221,6 +314,7 @@ TEST_F(IAPModuleTest, QueryResultsPassesThePayResultsThrough) {
     ASSERT_TRUE(ran);
     ASSERT_NE(got, nullptr);
     EXPECT_EQ(got->ToString(), "[100,100,50,10]");
+    EXPECT_EQ(credits, (std::vector<std::string>{"[100,100]", "[50,10]"}));
 
     ran = false;
     iap->QueryResults([&](JArrayPtr r) { ran = true, got = r; });
@@ -259,10 +353,12 @@ TEST_F(IAPModuleTest, ASuccessfulPurchaseReloadsTheCatalogueBeforeTheCallerIsTol
 
     plugin().Answer(order->Int(1), R"({"paid":true})");
     EXPECT_EQ(out.calls, 0);
-    Reply("Order.GetPayResult", R"([{"payload":[100],"count":1}])");
+    Reply("Order.GetPayResult", R"([{"orderId":"o-1","payload":[100],"count":1}])");
+    EXPECT_EQ(credits, (std::vector<std::string>{"[100]"})) << "credited before the reload";
     EXPECT_EQ(out.calls, 0) << "the catalogue is reloaded first";
     Reply("Order.GetList", "[" + Entry(1, 0, "[100]") + "," + Entry(2, 1) + "]");
     EXPECT_EQ(out.calls, 1);
+    EXPECT_EQ(credits.size(), 1u);
     ASSERT_NE(out.goods, nullptr);
     EXPECT_EQ(out.goods->ToString(), "[100]");
     EXPECT_EQ(iap->Products.size(), 2u);
@@ -313,15 +409,63 @@ TEST_F(IAPModuleTest, FailedOrderCreationNeverReachesThePlugin) {
     }
 }
 
-TEST_F(IAPModuleTest, UnavailablePayResultsFailThePurchase) {
+// The order just paid is not in the pay results yet (the store's
+// confirmation reaches the service late, or the service cannot be asked):
+// the results are asked for again on real time, and the order is paid as
+// soon as it is reported; if it never is within the retries, the caller
+// hears what was credited (null when the service never answered).
+TEST_F(IAPModuleTest, APaidOrderNotReportedYetIsAskedForAgain) {
     LoadCatalogue({Entry(1, 0)});
     Reply("Order.GetPayResult", "[]");  // Ready's
-    Outcome out;
-    plugin().Answer(StartPurchase(*Product(1), out), "{}");
-    ReplyError("Order.GetPayResult", "later");
-    EXPECT_EQ(out.calls, 1);
-    EXPECT_EQ(out.goods, nullptr);
-    EXPECT_EQ(Open("Order.GetList"), nullptr) << "no reload after a failure";
+    const double waits = [] {
+        double sum = 0;
+        for (double d : IAPProduct::COLLECT_RETRY_SECONDS)
+            sum += d;
+        return sum;
+    }();
+    struct Case {
+        const char* name;
+        int lateAt;  // the collection that finds the order (0: none)
+        bool reachable;
+        const char* told;
+    } cases[] = {
+        {"reported at the third", 3, true, "[100]"},
+        {"never reported", 0, true, "[]"},
+        {"service down, then reported", 2, false, "[100]"},
+        {"service always down", 0, false, "null"},
+    };
+    int serial = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        credits.clear();
+        Outcome out;
+        Product(1)->Consumable(out.Callback(), false);
+        const std::string id = "late-" + std::to_string(++serial);
+        Reply("Order.CreateOrder", R"({"orderId":")" + id + R"(","usPrice":1,"cnPrice":6})");
+        plugin().Answer(plugin().Last("order")->Int(1), "{}");
+        const int collections = static_cast<int>(IAPProduct::COLLECT_RETRY_SECONDS.size()) + 1;
+        for (int n = 1; n <= collections; ++n) {
+            ASSERT_NE(Open("Order.GetPayResult"), nullptr) << "collection " << n;
+            if (n == c.lateAt)
+                Reply("Order.GetPayResult",
+                      R"([{"orderId":")" + id + R"(","payload":[100],"count":1}])");
+            else if (c.reachable)
+                Reply("Order.GetPayResult", "[]");
+            else
+                FailTransport("Order.GetPayResult");
+            if (n == c.lateAt || n == collections) break;
+            EXPECT_EQ(out.calls, 0);
+            harness.Run(0.5);
+            EXPECT_EQ(Open("Order.GetPayResult"), nullptr) << "not before its wait";
+            harness.Run(IAPProduct::COLLECT_RETRY_SECONDS[n - 1]);
+        }
+        if (std::string(c.told) != "null") Reply("Order.GetList", "[" + Entry(1, 0) + "]");
+        EXPECT_EQ(out.calls, 1);
+        EXPECT_EQ(out.goods ? out.goods->ToString() : "null", c.told);
+        EXPECT_EQ(credits.size(), c.lateAt ? 1u : 0u);
+        harness.Run(waits);
+        EXPECT_EQ(Open("Order.GetPayResult"), nullptr) << "no collection after the last";
+    }
 }
 
 // The bridge call fails (the plug-in lacks "order"): the purchase reports
@@ -343,19 +487,65 @@ TEST_F(IAPModuleTest, AFailingBridgeCallReportsNullOnceAndALateAnswerIsIgnored) 
     EXPECT_EQ(Open("Order.GetPayResult"), nullptr) << "nothing is credited";
 }
 
-// The catalogue reload after a payment stops at a duplicate id: the caller
-// hears null (once), nothing is credited, and nothing crashes.
-TEST_F(IAPModuleTest, AReloadStoppedByADuplicateFailsThePurchaseOnce) {
+// The catalogue reload after a payment fails (a duplicate id, an entry
+// that cannot be read, no answer): the goods were credited before it, once,
+// and the caller is told them, once.
+TEST_F(IAPModuleTest, AFailedReloadAfterAPaymentChangesNothingAboutTheCredit) {
+    LoadCatalogue({Entry(1, 0)});
+    Reply("Order.GetPayResult", "[]");  // Ready's
+    struct Case {
+        const char* name;
+        std::function<void(IAPModuleTest&)> reload;
+    } cases[] = {
+        {"duplicate",
+         [](IAPModuleTest& t) {
+             t.Reply("Order.GetList", "[" + Entry(1, 0) + "," + Entry(1, 1) + "]");
+         }},
+        {"unreadable", [](IAPModuleTest& t) { t.Reply("Order.GetList", R"([{"id":"x"}])"); }},
+        {"transport", [](IAPModuleTest& t) { t.FailTransport("Order.GetList"); }},
+    };
+    int serial = 0;
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        credits.clear();
+        LoadCatalogue({Entry(1, 0)});
+        Outcome out;
+        Product(1)->Consumable(out.Callback(), false);
+        const std::string id = "r-" + std::to_string(++serial);
+        Reply("Order.CreateOrder", R"({"orderId":")" + id + R"(","usPrice":1,"cnPrice":6})");
+        plugin().Answer(plugin().Last("order")->Int(1), "{}");
+        Reply("Order.GetPayResult", R"([{"orderId":")" + id + R"(","payload":[100],"count":1}])");
+        EXPECT_EQ(credits, (std::vector<std::string>{"[100]"}));
+        c.reload(*this);
+        EXPECT_EQ(out.calls, 1);
+        EXPECT_EQ(out.goods ? out.goods->ToString() : "null", "[100]");
+        EXPECT_EQ(credits.size(), 1u);
+    }
+}
+
+// The game goes away while it reloads the catalogue after a payment (the
+// pay results already in): the goods were credited before the reload, and
+// the next start pays nothing more, even when the service reports the
+// order again.
+TEST_F(IAPModuleTest, GoingAwayDuringTheReloadAfterAPaymentPaysOnce) {
     LoadCatalogue({Entry(1, 0)});
     Reply("Order.GetPayResult", "[]");  // Ready's
     Outcome out;
     plugin().Answer(StartPurchase(*Product(1), out), "{}");
-    Reply("Order.GetPayResult", R"([{"payload":[100],"count":1}])");
-    engine::LogCapture log;
-    Reply("Order.GetList", "[" + Entry(1, 0) + "," + Entry(1, 1) + "]");
-    EXPECT_EQ(out.calls, 1);
-    EXPECT_EQ(out.goods, nullptr);
-    EXPECT_TRUE(log.Contains("[IAPModule]"));
+    Reply("Order.GetPayResult", R"([{"orderId":"o-1","payload":[100],"count":1}])");
+    ASSERT_NE(Open("Order.GetList"), nullptr);
+    EXPECT_EQ(credits, (std::vector<std::string>{"[100]"}));
+    client->Destroy();
+    harness.Step();
+    Reply("Order.GetList", "[" + Entry(1, 0) + "]");
+    EXPECT_EQ(out.calls, 1) << "told once, with the goods";
+    ASSERT_NE(out.goods, nullptr);
+    EXPECT_EQ(out.goods->ToString(), "[100]");
+
+    client = Boot();
+    iap = client->IAP.get();
+    Reply("Order.GetPayResult", R"([{"orderId":"o-1","payload":[100],"count":1}])");
+    EXPECT_EQ(credits, (std::vector<std::string>{"[100]"}));
 }
 
 TEST_F(IAPModuleTest, AProductWithoutAnEntryFailsAtOnce) {

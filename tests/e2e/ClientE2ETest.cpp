@@ -14,6 +14,8 @@
 #include "client/config/ClientConfig.h"
 #include "client/core/Client.h"
 #include "client/events/EventCenter.h"
+#include "client/iap/IAPModule.h"
+#include "client/iap/PaidOrders.h"
 #include "client/native/NativeModule.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
@@ -25,10 +27,12 @@
 #include "game/screens/HomeScreen.h"
 #include "json/Json.h"
 #include "online/gamecenter/VelaGameCenter.h"
+#include "online/orders/VelaGamePayOrder.h"
 #include "platform/desktop/DesktopAnalytics.h"
 #include "platform/desktop/DesktopNotifications.h"
 #include "platform/desktop/DesktopPlatform.h"
 #include "platform/net/CurlWebClient.h"
+#include "server/OrderService.h"
 #include "server/ServiceApp.h"
 #include "services/GameServices.h"
 #include "services/ads/AdController.h"
@@ -84,6 +88,7 @@ protected:
         engine::AnalyticsSink::SetCurrent(nullptr);
         NativePlatform::Install(nullptr);
         NativeModule::ResetForTests();
+        PaidOrders::ResetForTests();
         VelaGameCenter::ResetForTests();
         EventCenter::Clear();
         engine::WebClient::SetCurrent(nullptr);
@@ -112,6 +117,24 @@ protected:
         home = h.root()->AddChild("HomeScreen");
         HomeScreen::Build(h.engine(), home);
         h.Step();
+    }
+    ShopDialog* OpenShop() {
+        DialogController::instance->ShowDialog(DialogType::Shop, DialogShow::REPLACE_CURRENT);
+        ShopDialog* shop = nullptr;
+        EXPECT_TRUE(Run([&] {
+            shop = dynamic_cast<ShopDialog*>(DialogController::instance->current);
+            return shop && shop->productsLoaded;
+        }));
+        return shop;
+    }
+    // Buys the product `id` in the shop and confirms the payment.
+    void Buy(ShopDialog* shop, int id) {
+        int before = CurrencyController::GetBalance();
+        shop->GetProductById(id);
+        ASSERT_TRUE(
+            Run([&] { return overlay().Showing() == Desktop::DesktopOverlays::Kind::Payment; }));
+        overlay().PressConfirm();
+        ASSERT_TRUE(Run([&] { return CurrencyController::GetBalance() != before; }));
     }
     Desktop::DesktopPlugin& plugin() { return platform->Plugin(); }
     Desktop::DesktopOverlays& overlay() { return plugin().Overlay(); }
@@ -183,6 +206,73 @@ TEST_F(ClientE2E, BuyingAStarPackCreditsItAndEndsInterstitialsForGood) {
     // The goods were delivered once: asking again pays nothing more.
     ASSERT_TRUE(Run([&] { return !overlay().IsShowing(); }));
     EXPECT_EQ(CurrencyController::GetBalance(), before + 100);
+}
+
+// The star packs are consumables: the same pack bought twice pays twice.
+TEST_F(ClientE2E, TheSameStarPackBoughtTwicePaysTwice) {
+    Boot();
+    ShowHome();
+    ShopDialog* shop = OpenShop();
+    ASSERT_NE(shop, nullptr);
+    ASSERT_FALSE(shop->productList.empty());
+    for (auto& product : shop->productList)
+        EXPECT_EQ(product->Type, IAPProductType::Consumable) << product->ID;
+    int id = shop->productList[0]->ID;
+    int before = CurrencyController::GetBalance();
+    Buy(shop, id);
+    Buy(shop, id);
+    EXPECT_EQ(CurrencyController::GetBalance(), before + 200);
+    auto orders = plugin().CallsOf("order");
+    ASSERT_EQ(orders.size(), 2u);
+    for (auto& call : orders)
+        EXPECT_EQ((*JObject::Parse(std::get<std::string>(call.args.at(0))))["type"]->OptInt(-1), 0);
+    Pass(2);
+    EXPECT_EQ(CurrencyController::GetBalance(), before + 200);
+}
+
+// The store's confirmation reached the service, but the game went away
+// before it heard the answer: the next start pays the order, once, and
+// the start after it pays nothing more.
+TEST_F(ClientE2E, AnOrderPaidWhileTheGameWasGoneIsPaidOnceAtTheNextStart) {
+    Boot();
+    int before = CurrencyController::GetBalance();
+    auto list = std::make_shared<std::vector<VelaGamePayOrder>>();
+    VelaGamePayOrder::GetOrderList([list](auto got) { *list = std::move(got); });
+    ASSERT_TRUE(Run([&] { return !list->empty(); }));
+    std::string orderId;
+    engine::WebRequestPtr confirm;
+    // The store confirms with the service; its answer never reaches the game.
+    (*list)[1].StartPay(
+        1, nullptr,
+        [&](JObjectPtr request, std::function<void(JObjectPtr)>) {
+            orderId = (*request)["orderId"]->OptString();
+            confirm = web.PostForm(service->BaseUrl() + "/store/confirm", "orderId=" + orderId);
+        },
+        [](JObjectPtr) { ADD_FAILURE() << "the game heard the answer"; });
+    ASSERT_TRUE(Run([&] { return confirm && confirm->isDone(); }));
+    ASSERT_EQ(service->orders().Status(orderId), "paid");
+    Client::Ins->Destroy();
+    Pass(0.1);
+
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        Boot();
+        if (start == 0) {
+            ASSERT_TRUE(Run([&] { return PaidOrders::Knows(orderId); }));
+            EXPECT_EQ(service->orders().Status(orderId), "delivered");
+        } else {
+            // The start-up collection and one more have been answered.
+            bool asked = false;
+            Client::Ins->IAP->QueryResults([&](JArrayPtr) { asked = true; });
+            ASSERT_TRUE(Run([&] { return asked; }));
+            Run([] { return false; }, 0.3);
+        }
+        EXPECT_EQ(CurrencyController::GetBalance(), before + 550);
+        EXPECT_TRUE(PaidOrders::Knows(orderId));
+        EXPECT_TRUE(PaidOrders::PendingIds().empty());
+        Client::Ins->Destroy();
+        Pass(0.1);
+    }
 }
 
 TEST_F(ClientE2E, ACancelledPaymentCreditsNothing) {

@@ -1,9 +1,11 @@
 // The shop: the catalogue becomes one row per product, a row's button runs
 // the purchase end to end (order service on a scripted web client, payment
-// on the scripted plug-in) and its goods are credited even after the shop
-// has closed; the goods rule, the free-stars video and its star flight.
+// on the scripted plug-in) and its goods are credited once, before the
+// catalogue reload and even after the shop has closed; the goods rule, the
+// free-stars video and its star flight.
 
 #include "client/iap/IAPModule.h"
+#include "client/iap/PaidOrders.h"
 #include "engine/Button.h"
 #include "engine/Canvas.h"
 #include "engine/Engine.h"
@@ -40,6 +42,7 @@ protected:
         ServicesFixture::SetUp();
         engine::PlayerPrefs::SetString(VelaGameCenter::PREF_BASE_URL, "http://127.0.0.1:9/");
         engine::WebClient::SetCurrent(&web);
+        ShopDialog::InstallCreditor();  // as the game's services do
         Boot();
         web.sent.clear();  // what the boot asked for (pay results, reports) is not ours
         ads = Node("Ads")->AddComponent<AdController>();
@@ -49,6 +52,7 @@ protected:
     }
     void TearDown() override {
         ServicesFixture::TearDown();
+        VelaPlugin::PaidOrders::ResetForTests();
         VelaGameCenter::ResetForTests();
         engine::WebClient::SetCurrent(nullptr);
     }
@@ -203,12 +207,41 @@ TEST_F(ShopTest, APurchaseCreditsItsGoodsAndRemovesAds) {
     auto request = JObject::Parse(std::get<std::string>(order->args.at(0)));
     EXPECT_EQ((*request)["orderId"]->OptString(), "o-1");
     plugin().proxy->onCallback(std::get<int32_t>(order->args.at(1)), R"({"ok":true})");
-    Reply("Order.GetPayResult", R"([{"payload":[550],"count":1}])");
-    Reply("Order.GetList", kCatalogue);  // the module reloads before it reports
+    Reply("Order.GetPayResult", R"([{"orderId":"o-1","payload":[550],"count":1}])");
+    // Credited at once: the catalogue reload decides nothing about it.
     EXPECT_EQ(CurrencyController::GetBalance(), before + 550);
     EXPECT_EQ(PurchaseBroadcasts(), 1);
     EXPECT_TRUE(AdController::IsRemovedAd());
     EXPECT_FALSE(ads->isNeedTimer);
+    Reply("Order.GetList", kCatalogue);
+    EXPECT_EQ(CurrencyController::GetBalance(), before + 550);
+    EXPECT_EQ(PurchaseBroadcasts(), 1);
+}
+
+// The reload after the payment stops at a duplicate or cannot be read: the
+// goods are paid all the same, once.
+TEST_F(ShopTest, AReloadThatFailsAfterAPaymentStillPaysOnce) {
+    const char* reloads[] = {
+        R"([{"id":1,"name":"a","payload":[1],"info":{},"usPrice":1,"cnPrice":1,"order":1},)"
+        R"({"id":1,"name":"b","payload":[1],"info":{},"usPrice":1,"cnPrice":1,"order":2}])",
+        R"([{"id":"one"}])"};
+    for (const char* reload : reloads) {
+        SCOPED_TRACE(reload);
+        int before = CurrencyController::GetBalance();
+        ShopDialog* shop = Open();
+        Reply("Order.GetList", kCatalogue);
+        BuyUpToPayment(shop, 2);
+        plugin().proxy->onCallback(std::get<int32_t>(plugin().Last("order")->args.at(1)), "{}");
+        Reply("Order.GetPayResult", R"([{"payload":[550],"count":1}])");
+        Reply("Order.GetList", reload);
+        EXPECT_EQ(CurrencyController::GetBalance(), before + 550);
+        harness.Run(70);  // no collection is left that could pay it again
+        EXPECT_TRUE(Orders().empty());
+        EXPECT_EQ(CurrencyController::GetBalance(), before + 550);
+        shop->Close();
+        harness.Run(1);
+        plugin().calls.clear();
+    }
 }
 
 // The goods callback holds no dialog: closing the shop mid-purchase still pays.

@@ -7,7 +7,7 @@
 // service error or a format error carries no result; a catalogue has one
 // entry per array element; a payment request always has its eleven keys; the
 // paid goods never exceed their bound and are exactly the payloads repeated
-// by their counts.
+// by their counts, and the order-by-order reader of the paid orders agrees.
 
 #include <cstddef>
 #include <cstdint>
@@ -61,11 +61,23 @@ void ReadCreatedOrder(const JTokenPtr& ret) {
 }
 
 void ReadPaidGoods(const JTokenPtr& ret) {
+    // The order-by-order reader never throws and agrees with the strict one
+    // wherever that one reads the whole result.
+    const auto paid = VelaGamePayOrder::ReadPaidOrders(ret);
+    if (paid && !ret->IsArray()) Fail("paid orders from a result that is not an array");
     JArrayPtr goods;
     try {
         goods = VelaGamePayOrder::ReadPayResult(ret);
     } catch (const JInvalidTypeException&) {
         return;
+    }
+    if (static_cast<bool>(goods) != paid.has_value()) Fail("the two pay-result readers disagree");
+    if (goods) {
+        auto flat = std::make_shared<JArray>();
+        for (const auto& order : *paid)
+            for (const JTokenPtr& g : *order.goods)
+                flat->Add(g);
+        if (flat->ToString() != goods->ToString()) Fail("the paid orders are not the goods");
     }
     const auto orders = ret->GetArray();
     if (!orders) {

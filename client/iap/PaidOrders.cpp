@@ -1,0 +1,193 @@
+#include "client/iap/PaidOrders.h"
+
+#include <algorithm>
+#include <exception>
+#include <utility>
+
+#include "engine/Log.h"
+#include "engine/PlayerPrefs.h"
+#include "json/Json.h"
+
+namespace VelaPlugin {
+
+using namespace Data::Json;
+using engine::Log;
+using engine::PlayerPrefs;
+
+namespace {
+
+struct Entry {
+    std::string id;
+    JArrayPtr goods;
+};
+
+// The journal as it is stored.
+struct Journal {
+    std::vector<Entry> pending;
+    std::vector<std::string> credited;
+    int next = 1;
+
+    bool Knows(const std::string& id) const {
+        return std::find(credited.begin(), credited.end(), id) != credited.end() ||
+               std::any_of(pending.begin(), pending.end(),
+                           [&](const Entry& e) { return e.id == id; });
+    }
+};
+
+Journal Load() {
+    Journal j;
+    const std::string text = PlayerPrefs::GetString(PaidOrders::PREF_KEY, "");
+    if (text.empty()) return j;
+    JObjectPtr root = JObject::OptParse(text, nullptr);
+    if (!root) {
+        // Never dropped: kept aside for support, and a new journal starts.
+        Log::Error(std::string("[PaidOrders] the journal cannot be read; kept as ") +
+                   PaidOrders::PREF_KEY + "_unreadable");
+        PlayerPrefs::SetString(std::string(PaidOrders::PREF_KEY) + "_unreadable", text);
+        return j;
+    }
+    if (JArrayPtr pending = (*root)["pending"]->GetArray())
+        for (const JTokenPtr& item : *pending) {
+            JObjectPtr e = item->GetObject();
+            JArrayPtr goods = e ? (*e)["goods"]->GetArray() : nullptr;
+            auto id = e ? (*e)["id"]->GetString() : std::nullopt;
+            if (goods && id) j.pending.push_back({*id, goods});
+        }
+    if (JArrayPtr credited = (*root)["credited"]->GetArray())
+        for (const JTokenPtr& item : *credited)
+            if (auto id = item->GetString()) j.credited.push_back(*id);
+    j.next = std::max(1, (*root)["next"]->OptInt(1));
+    return j;
+}
+
+// Writes the journal to the store (in memory; the caller saves).
+void Put(const Journal& j) {
+    auto pending = std::make_shared<JArray>();
+    for (const Entry& e : j.pending) {
+        auto o = std::make_shared<JObject>();
+        o->Add("id", e.id);
+        o->Add("goods", e.goods);
+        pending->Add(o);
+    }
+    auto credited = std::make_shared<JArray>();
+    for (const std::string& id : j.credited)
+        credited->Add(id);
+    auto root = std::make_shared<JObject>();
+    root->Add("pending", pending);
+    root->Add("credited", credited);
+    root->Add("next", j.next);
+    PlayerPrefs::SetString(PaidOrders::PREF_KEY, root->ToString());
+}
+
+void Save() {
+    if (!PlayerPrefs::Save()) Log::Error("[PaidOrders] the settings store could not be saved");
+}
+
+PaidOrders::Creditor& CreditorSlot() {
+    static PaidOrders::Creditor creditor;
+    return creditor;
+}
+
+bool& Crediting() {
+    static bool crediting = false;
+    return crediting;
+}
+
+}  // namespace
+
+void PaidOrders::SetCreditor(Creditor creditor) {
+    CreditorSlot() = std::move(creditor);
+    CreditPending();
+}
+
+bool PaidOrders::HasCreditor() {
+    return static_cast<bool>(CreditorSlot());
+}
+
+void PaidOrders::Record(const std::vector<VelaGamePayOrder::PaidOrder>& orders) {
+    if (orders.empty()) return;
+    Journal j = Load();
+    bool changed = false;
+    for (const auto& order : orders) {
+        std::string id = order.orderId;
+        if (id.empty()) {
+            id = "#" + std::to_string(j.next++);
+            changed = true;
+        }
+        if (j.Knows(id)) {
+            Log::Warning("[PaidOrders] an order reported again is not paid twice");
+            continue;
+        }
+        j.pending.push_back({id, order.goods ? order.goods : std::make_shared<JArray>()});
+        changed = true;
+    }
+    if (!changed) return;
+    Put(j);
+    Save();
+}
+
+PaidOrders::JArrayPtr PaidOrders::CreditPending() {
+    auto credited = std::make_shared<JArray>();
+    Creditor creditor = CreditorSlot();
+    // A credit that leads to another one (a listener of the creditor)
+    // leaves it to the loop already running.
+    if (!creditor || Crediting()) return credited;
+    Crediting() = true;
+    for (;;) {
+        Journal before = Load();
+        if (before.pending.empty()) break;
+        Journal after = before;
+        Entry entry = after.pending.front();
+        after.pending.erase(after.pending.begin());
+        after.credited.push_back(entry.id);
+        if (after.credited.size() > MAX_CREDITED)
+            after.credited.erase(after.credited.begin(),
+                                 after.credited.end() - static_cast<long>(MAX_CREDITED));
+        // The mark goes in first: whatever the creditor saves holds it.
+        Put(after);
+        try {
+            creditor(entry.goods);
+        } catch (const std::exception& e) {
+            Log::Error(std::string("[PaidOrders] crediting an order failed: ") + e.what());
+            Put(before);
+            Save();
+            break;
+        }
+        Save();
+        for (const JTokenPtr& g : *entry.goods)
+            credited->Add(g);
+    }
+    Crediting() = false;
+    return credited;
+}
+
+PaidOrders::JArrayPtr PaidOrders::Receive(const std::vector<VelaGamePayOrder::PaidOrder>& orders) {
+    Record(orders);
+    return CreditPending();
+}
+
+void PaidOrders::Collect(std::function<void(JArrayPtr)> done) {
+    VelaGamePayOrder::GetPaidOrders(
+        [done = std::move(done)](std::optional<std::vector<VelaGamePayOrder::PaidOrder>> orders) {
+            JArrayPtr credited = orders ? Receive(*orders) : nullptr;
+            if (done) done(std::move(credited));
+        });
+}
+
+bool PaidOrders::Knows(const std::string& orderId) {
+    return !orderId.empty() && Load().Knows(orderId);
+}
+
+std::vector<std::string> PaidOrders::PendingIds() {
+    std::vector<std::string> ids;
+    for (const Entry& e : Load().pending)
+        ids.push_back(e.id);
+    return ids;
+}
+
+void PaidOrders::ResetForTests() {
+    CreditorSlot() = nullptr;
+    Crediting() = false;
+}
+
+}  // namespace VelaPlugin
