@@ -37,12 +37,31 @@ using WebRequestPtr = std::shared_ptr<WebRequest>;
 
 // Starts transfers. The platform supplies one (libcurl on desktop); tests
 // supply doubles.
+//
+// Addresses of Get and PostForm come from outside (settings, service
+// replies): only http and https are fetched, and a reply body longer than
+// MAX_BODY_BYTES fails the transfer. Packaged data files are read with
+// ReadLocal, the only form that takes "file://". Download streams a body to
+// a new file instead of memory.
 class WebClient {
 public:
+    // Largest reply body kept in memory.
+    static constexpr uint64_t MAX_BODY_BYTES = 8ull << 20;
+
     virtual ~WebClient() = default;
     virtual WebRequestPtr Get(const std::string& url) = 0;
     // `body` is already form-encoded (application/x-www-form-urlencoded).
     virtual WebRequestPtr PostForm(const std::string& url, const std::string& body) = 0;
+    // A packaged data file ("file://..." or the platform's own scheme for
+    // its packaged data); never for addresses from outside.
+    virtual WebRequestPtr ReadLocal(const std::string& url) = 0;
+    // GET of an http(s) address whose body is written to `file`, which is
+    // created new: when anything exists at that path (a file, a link) the
+    // transfer fails and nothing is written. A body of more than
+    // `maxBytes` fails the transfer. The file stays in place after a
+    // failure, for the caller to remove; bytes() stays empty.
+    virtual WebRequestPtr Download(const std::string& url, const std::string& file,
+                                   uint64_t maxBytes) = 0;
     // Moves finished transfers forward; called once per frame on the main
     // thread (no blocking work).
     virtual void Poll() = 0;

@@ -4,6 +4,7 @@
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 
+#include <atomic>
 #include <chrono>
 #include <regex>
 #include <stdexcept>
@@ -25,7 +26,10 @@ std::int64_t Now() {
         .count();
 }
 
+std::atomic<std::int64_t> hashedIterations{0};
+
 std::string Hash(const std::string& password, const std::string& salt, int iterations) {
+    hashedIterations += iterations;
     std::string out(32, '\0');
     if (PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()),
                           reinterpret_cast<const unsigned char*>(salt.data()),
@@ -51,6 +55,10 @@ std::string Field(const httplib::Request& req, const char* name) {
 }  // namespace
 
 AccountService::AccountService(Database& db) : db_(db) {}
+
+std::int64_t AccountService::HashedIterations() {
+    return hashedIterations.load();
+}
 
 void AccountService::Register(httplib::Server& http) {
     const char* json = "application/json; charset=utf-8";
@@ -141,7 +149,13 @@ std::string AccountService::Verify(const std::string& appId, const std::string& 
     auto rows = db_.Query(
         "SELECT open_id, salt, hash, iterations FROM accounts WHERE app_id = ? AND username = ?",
         {appId, username});
-    if (rows.empty()) return "";
+    if (rows.empty()) {
+        // The same work as for a real account, so the time of the answer
+        // does not tell whether the name exists.
+        static const std::string dummySalt = RandomId::Bytes(16);
+        Hash(password, dummySalt, kIterations);
+        return "";
+    }
     std::string hash =
         Hash(password, Database::Text(rows[0][1]), static_cast<int>(Database::Int(rows[0][3])));
     std::string stored = Database::Text(rows[0][2]);

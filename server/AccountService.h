@@ -10,6 +10,7 @@
 // "open_id", "token"}}; code 0 is success. Passwords are kept only as
 // salted PBKDF2-HMAC-SHA256 hashes; every login issues a new token.
 
+#include <cstdint>
 #include <string>
 
 namespace httplib {
@@ -26,6 +27,9 @@ public:
 
     explicit AccountService(Database& db);
     void Register(httplib::Server& http);
+    // PBKDF2 iterations run by every service of this process so far: the
+    // work a login costs, whether or not its account exists.
+    static std::int64_t HashedIterations();
 
     // The reply bodies of the three posts (used by the routes and by tests).
     std::string Visitor(const std::string& appId);

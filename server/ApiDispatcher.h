@@ -11,6 +11,7 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "json/Json.h"
 
@@ -37,6 +38,8 @@ public:
 
     // The reply body for one call (used by the route and by tests).
     std::string Handle(const std::string& action, const std::string& paramText) const;
+    // The fields of a form-encoded body (the first of repeated names).
+    static std::map<std::string, std::string> ParseForm(std::string_view body);
 
 private:
     std::map<std::string, Handler> handlers_;

@@ -7,6 +7,7 @@
 
 #include "server/AccountService.h"
 #include "server/ApiDispatcher.h"
+#include "server/BodyLimits.h"
 #include "server/Database.h"
 #include "server/GameCenterService.h"
 #include "server/OrderService.h"
@@ -28,6 +29,7 @@ ServiceApp::ServiceApp(ServiceOptions options) : options_(std::move(options)) {
     http_ = std::make_unique<httplib::Server>();
     // Idle keep-alive connections hold a worker (and delay Stop) this long.
     http_->set_keep_alive_timeout(1);
+    BodyLimits::Install(*http_);
     api_ = std::make_unique<ApiDispatcher>();
     gameCenter_ = std::make_unique<GameCenterService>(*db_);
     orders_ = std::make_unique<OrderService>(*db_);

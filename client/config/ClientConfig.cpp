@@ -6,7 +6,7 @@
 #include "online/crypto/CryptoException.h"
 #include "online/crypto/DESUtil.h"
 #include "online/gamecenter/VelaGameCenter.h"
-#include "online/res/UResources.h"
+#include "online/update/StartupResource.h"
 
 namespace VelaPlugin {
 
@@ -20,8 +20,17 @@ std::shared_ptr<ClientConfig> ClientConfig::Create() {
 }
 
 std::shared_ptr<ClientConfig> ClientConfig::Load() {
-    // The patch-aware loader prefers a downloaded copy over the packaged one.
-    auto asset = Update::UResources::Load(FILE_NAME);
+    // A downloaded copy is preferred over the packaged one, but only a good
+    // one: a copy that fails its MD5, does not decrypt or holds no object
+    // is dropped and the packaged file read instead.
+    auto asset = Update::StartupResource::Load(FILE_NAME, [](const Update::Asset& a) {
+        try {
+            return JObject::OptParse(Security::DESUtil::DefaultDecrypt(a.text()), nullptr) !=
+                   nullptr;
+        } catch (const Security::CryptoException&) {
+            return false;
+        }
+    });
     if (!asset) {
         std::string msg =
             std::string("[ClientConfig] \"") + FILE_NAME + "\" is missing from the game data";

@@ -1,8 +1,10 @@
 #include "online/gamecenter/VelaGameCenter.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <random>
+#include <stdexcept>
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -108,6 +110,8 @@ void VelaGameCenter::ResetForTests() {
     s.hbInterval = 0;
     s.logList.clear();
     s.sendingList.reset();
+    s.reportRetryAt = 0;
+    s.reportFailures = 0;
     s.pending.clear();
     s.reachable = nullptr;
     s.clock = nullptr;
@@ -221,14 +225,18 @@ void VelaGameCenter::StampAlive() {
 void VelaGameCenter::ReportStep() {
     auto& s = state();
     if (s.sendingList || s.logList.empty()) return;
+    if (s.reportRetryAt > 0 && Now() < s.reportRetryAt) return;  // backing off
+    // The oldest records, at most one batch; the rest wait for its reply.
+    const size_t count = std::min(s.logList.size(), MAX_REPORT_BATCH);
     auto logs = std::make_shared<JArray>();
     bool opening = false;
-    for (auto& r : s.logList) {
-        logs->Add(r);
-        if ((*r)["type"]->OptString() == "open") opening = true;
+    for (size_t i = 0; i < count; ++i) {
+        logs->Add(s.logList[i]);
+        if ((*s.logList[i])["type"]->OptString() == "open") opening = true;
     }
-    s.sendingList = std::move(s.logList);
-    s.logList.clear();
+    s.sendingList.emplace(s.logList.begin(),
+                          s.logList.begin() + static_cast<std::ptrdiff_t>(count));
+    s.logList.erase(s.logList.begin(), s.logList.begin() + static_cast<std::ptrdiff_t>(count));
 
     auto p = std::make_shared<JObject>();
     p->Add("logs", logs);
@@ -260,10 +268,20 @@ void VelaGameCenter::OnReport(const std::optional<std::string>& netErr,
         retry.insert(retry.end(), s.logList.begin(), s.logList.end());
         s.logList = std::move(retry);
         s.sendingList.reset();
+        // Exponential back-off, never faster than the heartbeat.
+        ++s.reportFailures;
+        std::int64_t floor = std::max<std::int64_t>(REPORT_RETRY_BASE, s.hbInterval);
+        std::int64_t cap = std::max<std::int64_t>(REPORT_RETRY_MAX, s.hbInterval);
+        std::int64_t delay = floor;
+        for (int i = 1; i < s.reportFailures && delay < cap; ++i)
+            delay *= 2;
+        s.reportRetryAt = Now() + std::min(delay, cap);
         return;
     }
     if (err) Log::Error("[VelaGameCenter] Report error: " + *err);
     s.sendingList.reset();
+    s.reportFailures = 0;
+    s.reportRetryAt = 0;
     PersistLog();
     if (ret && ret->IsObject()) {
         s.hbInterval = (*ret)["hbTime"]->OptInt(0);
@@ -285,30 +303,47 @@ void VelaGameCenter::SendHeartbeat() {
 // Requests ----------------------------------------------------------------------
 
 void VelaGameCenter::RequestAPI(const std::string& a, JObjectPtr p, ApiCallback cb) {
+    std::optional<std::string> failure;
     try {
         std::string base = BASE_URL();
         engine::WebClient* client = engine::WebClient::Current();
         if (base.empty() || !client) {
-            cb(std::string(base.empty() ? "offline: no service address" : "offline: no web client"),
-               std::nullopt, nullptr);
+            failure = base.empty() ? "offline: no service address" : "offline: no web client";
+        } else {
+            Http::WWWForm form;
+            form.AddField("A", a);
+            form.AddField("P", p ? p->ToString() : "{}");
+            engine::WebRequestPtr req = client->PostForm(base + "/api", form.EncodeUrl());
+            if (!req) throw std::runtime_error("the web client started no transfer");
+            EnsureInstance();  // its tick completes the request
+            state().pending.push_back({std::move(req), std::move(cb), Now() + REQUEST_TIMEOUT, {}});
             return;
         }
-        Http::WWWForm form;
-        form.AddField("A", a);
-        form.AddField("P", p ? p->ToString() : "{}");
-        engine::WebRequestPtr req = client->PostForm(base + "/api", form.EncodeUrl());
-        state().pending.push_back({std::move(req), std::move(cb)});
     } catch (const std::exception& e) {
+        failure = std::string("Request failed: ") + e.what();
         Log::Error(std::string("[VelaGameCenter] RequestAPI ") + a + ": " + e.what());
+    }
+    // Not under way: the caller hears the failure now, once.
+    try {
+        if (cb) cb(*failure, std::nullopt, nullptr);
+    } catch (const std::exception& e) {
+        Log::Error(std::string("[VelaGameCenter] RequestAPI ") + a + " callback: " + e.what());
     }
 }
 
 void VelaGameCenter::PollRequests() {
     auto& s = state();
     // Completions may start new requests: take the finished ones out first.
+    const std::int64_t now = Now();
     std::vector<Pending> done;
     for (auto it = s.pending.begin(); it != s.pending.end();) {
-        if (it->request && it->request->isDone()) {
+        bool finished = it->request && it->request->isDone();
+        if (!finished && now >= it->deadline) {
+            it->forcedError = TIMEOUT_ERROR;
+            if (it->request) it->request->Abort();
+            finished = true;
+        }
+        if (finished) {
             done.push_back(std::move(*it));
             it = s.pending.erase(it);
         } else {
@@ -328,6 +363,10 @@ VelaGameCenter::ApiReply VelaGameCenter::ReadReply(const std::string& body) {
 
 void VelaGameCenter::Complete(Pending& p) {
     try {
+        if (p.forcedError) {
+            if (p.cb) p.cb(*p.forcedError, std::nullopt, nullptr);
+            return;
+        }
         const std::string& error = p.request->error();
         if (!error.empty()) {
             p.cb(error, std::nullopt, nullptr);

@@ -46,6 +46,16 @@ public:
     // Plain setting holding the service's base address ("" = offline).
     static constexpr const char* PREF_BASE_URL = "VELA_BASE_URL";
     static constexpr const char* INSTANCE_NAME = "VelaGameCenter";
+    // Records per report: a backlog goes out in batches of at most this.
+    static constexpr size_t MAX_REPORT_BATCH = 50;
+    // After a failed report the next waits REPORT_RETRY_BASE seconds (never
+    // less than the heartbeat interval), doubled after every further
+    // failure up to REPORT_RETRY_MAX (or the heartbeat interval if longer).
+    static constexpr std::int64_t REPORT_RETRY_BASE = 10;
+    static constexpr std::int64_t REPORT_RETRY_MAX = 600;
+    // Seconds a request may wait for its reply; then it fails "TimeOut".
+    static constexpr std::int64_t REQUEST_TIMEOUT = 30;
+    static constexpr const char* TIMEOUT_ERROR = "TimeOut";
 
     VelaGameCenter() = delete;
 
@@ -62,6 +72,10 @@ public:
     static void NewSession();
 
     // POST BASE_URL/api with the fields "A" and "P" (compact JSON of `p`).
+    // `cb` runs exactly once: with the reply, or with a transport error when
+    // the request cannot be sent (offline, no web client, any failure
+    // before it is under way; then at once), fails, or waits longer than
+    // REQUEST_TIMEOUT. An exception thrown by `cb` is logged.
     static void RequestAPI(const std::string& a, JObjectPtr p, ApiCallback cb);
     // The service error and result of a reply body that arrived without a
     // transport error: "Response format error!" when the body is not a JSON
@@ -102,6 +116,10 @@ public:
     static std::int64_t SessionStart() { return state().sessionStart; }
     static const std::vector<JObjectPtr>& PendingLogs() { return state().logList; }
     static bool ReportInFlight() { return state().sendingList.has_value(); }
+    // When the next report may leave after failures (clock seconds; 0 =
+    // at once) and how many failed in a row.
+    static std::int64_t ReportRetryAt() { return state().reportRetryAt; }
+    static int ReportFailures() { return state().reportFailures; }
     // Forgets every class-wide value, as in a new process (hooks included).
     static void ResetForTests();
 
@@ -111,6 +129,8 @@ private:
     struct Pending {
         engine::WebRequestPtr request;
         ApiCallback cb;
+        std::int64_t deadline = 0;               // clock seconds
+        std::optional<std::string> forcedError;  // set by the time-out
     };
     struct State {
         std::shared_ptr<VelaGameConfig> appConfig;
@@ -122,6 +142,8 @@ private:
         int hbInterval = 0;
         std::vector<JObjectPtr> logList;
         std::optional<std::vector<JObjectPtr>> sendingList;
+        std::int64_t reportRetryAt = 0;
+        int reportFailures = 0;
         std::vector<Pending> pending;
         std::function<bool()> reachable;
         std::function<std::int64_t()> clock;

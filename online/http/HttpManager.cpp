@@ -42,6 +42,13 @@ engine::WebRequestPtr StartPost(const std::string& url, const std::string& body)
     return client->PostForm(url, body);
 }
 
+engine::WebRequestPtr StartDownload(const std::string& url, const std::string& file,
+                                    uint64_t maxBytes) {
+    auto* client = engine::WebClient::Current();
+    if (!client) return std::make_shared<FailedRequest>(url, HttpManager::NO_CLIENT_ERROR);
+    return client->Download(url, file, maxBytes);
+}
+
 }  // namespace
 
 // Requests -------------------------------------------------------------------
@@ -67,6 +74,13 @@ void HttpManager::Post(const std::string& url, const WWWForm& form, OnHttpRespon
 void HttpManager::SimplePost(const std::string& url, const WWWForm& form, OnHttpResponse onResponse,
                              OnProgress onProgress) {
     Post(url, form, std::move(onResponse), std::move(onProgress), DEFAUT_TIMEOUT);
+}
+
+void HttpManager::Download(const std::string& url, const std::string& file, uint64_t maxBytes,
+                           OnHttpResponse onResponse, OnProgress onProgress, float timeOut) {
+    if (!Ins()) return;
+    StartRequest(StartDownload(url, file, maxBytes), std::move(onResponse), std::move(onProgress),
+                 timeOut);
 }
 
 void HttpManager::StartRequest(engine::WebRequestPtr www, OnHttpResponse onDone,

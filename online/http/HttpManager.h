@@ -49,6 +49,10 @@ public:
                      OnProgress onProgress, float timeOut);
     static void SimplePost(const std::string& url, const WWWForm& form, OnHttpResponse onResponse,
                            OnProgress onProgress = nullptr);
+    // A GET whose body goes to `file` (created new; see
+    // engine::WebClient::Download), failing beyond `maxBytes`.
+    static void Download(const std::string& url, const std::string& file, uint64_t maxBytes,
+                         OnHttpResponse onResponse, OnProgress onProgress, float timeOut);
 
     // The registered instance, created on demand in the current engine
     // (null without an engine).

@@ -113,8 +113,9 @@ void ResManager::ReadDownloadDir() {
         fs::create_directories(dir, ec);
         return;
     }
+    // Regular files only: a link planted in the folder is not served.
     for (const auto& entry : fs::directory_iterator(dir, ec)) {
-        if (entry.is_regular_file(ec))
+        if (fs::is_regular_file(entry.symlink_status(ec)))
             downloadedFiles_[entry.path().filename().string()] = entry.path();
     }
 }
@@ -217,7 +218,7 @@ std::string ResManager::StreamingAssetAddress(const std::string& path) {
 engine::WebRequestPtr ResManager::LoadStreamingAsset(const std::string& path) {
     auto* client = engine::WebClient::Current();
     if (!client) return nullptr;
-    engine::WebRequestPtr www = client->Get(StreamingAssetAddress(path));
+    engine::WebRequestPtr www = client->ReadLocal(StreamingAssetAddress(path));
     // Blocks the caller by design; packaged files are local and quick.
     while (!www->isDone()) {
         client->Poll();
@@ -232,7 +233,7 @@ void ResManager::LoadStreamingAssetAsync(const std::string& path, OnStreamed onD
         if (onDone) onDone(nullptr);
         return;
     }
-    streaming_.emplace_back(client->Get(StreamingAssetAddress(path)), std::move(onDone));
+    streaming_.emplace_back(client->ReadLocal(StreamingAssetAddress(path)), std::move(onDone));
 }
 
 // Scenes ---------------------------------------------------------------------

@@ -19,16 +19,19 @@ using tcp = net::ip::tcp;
 // Everything the connection thread touches. Handlers run on that thread
 // only; other threads reach it through net::post.
 struct WsConnection::Impl : std::enable_shared_from_this<Impl> {
-    Impl(std::string h, std::string p, std::string t, Events e, std::atomic<bool>& openFlag)
-        : host(std::move(h)),
+    Impl(net::io_context& context, std::string h, std::string p, std::string t, Events e,
+         std::atomic<bool>& openFlag)
+        : io(context),
+          host(std::move(h)),
           port(std::move(p)),
           target(std::move(t)),
           events(std::move(e)),
           open(openFlag) {}
 
-    net::io_context io;
+    net::io_context& io;
     tcp::resolver resolver{io};
     websocket::stream<beast::tcp_stream> ws{io};
+    net::steady_timer closeDeadline{io};
     beast::flat_buffer buffer;
     std::deque<std::string> outbox;
     std::string host, port, target;
@@ -51,6 +54,9 @@ struct WsConnection::Impl : std::enable_shared_from_this<Impl> {
         });
         beast::error_code ec;
         beast::get_lowest_layer(ws).socket().close(ec);
+        // Nothing more is done on this connection: no timer of the stream
+        // keeps the thread alive.
+        io.stop();
     }
 
     void Begin() {
@@ -110,41 +116,58 @@ struct WsConnection::Impl : std::enable_shared_from_this<Impl> {
         });
     }
 
+    // Drops the socket and ends the thread's work, whatever is pending.
+    void Abandon() {
+        closed = true;
+        open = false;
+        beast::error_code ec;
+        resolver.cancel();
+        closeDeadline.cancel();
+        beast::get_lowest_layer(ws).socket().close(ec);
+        io.stop();
+    }
+
     void Shutdown() {
         closing = true;
         if (!open) {
             // Not open yet (or already failed): abandon the attempt.
-            closed = true;
-            beast::error_code ec;
-            resolver.cancel();
-            beast::get_lowest_layer(ws).socket().close(ec);
+            Abandon();
             return;
         }
         auto self = shared_from_this();
         open = false;
-        beast::get_lowest_layer(ws).expires_after(std::chrono::seconds(2));
-        ws.async_close(websocket::close_code::normal, [self](beast::error_code) {
-            self->closed = true;
-            beast::error_code ec;
-            beast::get_lowest_layer(self->ws).socket().close(ec);
+        // A peer that never answers the close is not waited for.
+        closeDeadline.expires_after(std::chrono::seconds(CLOSE_TIMEOUT));
+        closeDeadline.async_wait([self](beast::error_code ec) {
+            if (!ec) self->Abandon();
         });
+        ws.async_close(websocket::close_code::normal,
+                       [self](beast::error_code) { self->Abandon(); });
     }
 };
 
 WsConnection::WsConnection(std::string host, std::string port, std::string target, Events events)
-    : impl_(std::make_shared<Impl>(std::move(host), std::move(port), std::move(target),
+    : io_(std::make_unique<net::io_context>()),
+      impl_(std::make_shared<Impl>(*io_, std::move(host), std::move(port), std::move(target),
                                    std::move(events), open_)) {}
 
 WsConnection::~WsConnection() {
-    Close();
+    {
+        std::lock_guard lock(impl_->eventsMutex);
+        impl_->events = {};
+    }
+    // No polite close here: the peer is not waited for.
+    io_->stop();
     if (thread_.joinable()) thread_.join();
+    impl_.reset();
+    io_.reset();  // destroys the queued handlers and with them the Impl
 }
 
 void WsConnection::Start() {
     auto impl = impl_;
-    net::post(impl->io, [impl] { impl->Begin(); });
-    thread_ = std::thread([this, impl] {
-        impl->io.run();
+    net::post(*io_, [impl] { impl->Begin(); });
+    thread_ = std::thread([this, io = io_.get()] {
+        io->run();
         finished_ = true;
     });
 }

@@ -4,8 +4,11 @@
 // message and close notifications are raised on that thread; Send may be
 // called from any thread and queues the text for writing in order. Close
 // detaches the notifications first, so none is raised after it returns,
-// then closes the connection; the thread ends shortly after (Finished), and
-// the destructor joins it.
+// then closes the connection politely but bounded: after CLOSE_TIMEOUT
+// seconds without the peer's answer (or a handshake that never ends) the
+// socket is dropped and the thread ends (Finished). Neither Close nor the
+// destructor waits on the peer: the destructor stops the thread's work at
+// once and joins it.
 
 #include <atomic>
 #include <functional>
@@ -13,10 +16,16 @@
 #include <string>
 #include <thread>
 
+namespace boost::asio {
+class io_context;
+}
+
 namespace VelaPlugin::RPC {
 
 class WsConnection {
 public:
+    static constexpr int CLOSE_TIMEOUT = 1;  // seconds
+
     struct Events {
         std::function<void()> onOpen;
         std::function<void(std::string text)> onMessage;
@@ -37,6 +46,9 @@ public:
 
 private:
     struct Impl;
+    // The io_context outlives Impl: destroying it destroys the handlers
+    // still queued, which own the Impl.
+    std::unique_ptr<boost::asio::io_context> io_;
     std::shared_ptr<Impl> impl_;
     std::thread thread_;
     std::atomic<bool> open_{false};

@@ -8,6 +8,7 @@
 #include "online/crypto/MD5Util.h"
 #include "online/res/ResManager.h"
 #include "online/update/PatchName.h"
+#include "online/update/SafeFile.h"
 
 namespace VelaPlugin::Update {
 
@@ -96,15 +97,7 @@ bool PatchIndex::WriteToFile(const fs::path& file) const {
     std::string text = VelaPlugin::Security::DESUtil::DefaultEncrypt(ToStoredJson());
     std::error_code ec;
     fs::create_directories(file.parent_path(), ec);
-    fs::path tmp = file;
-    tmp += ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out << text;
-        if (!out.flush()) return false;
-    }
-    fs::rename(tmp, file, ec);
-    return !ec;
+    return SafeFile::WriteReplacing(file, text);
 }
 
 PatchList PatchIndex::FilterUpdatePatch(const PatchIndex& local, const PatchIndex& server) {
@@ -126,7 +119,7 @@ PatchList PatchIndex::VerifyPatches(const fs::path& dir) const {
         if (!PatchName::IsPlain(name)) continue;  // never looked up on disk
         fs::path file = dir / name;
         std::error_code ec;
-        bool exists = fs::is_regular_file(file, ec);
+        bool exists = SafeFile::IsPlainFile(file);
         bool ok;
         if (p.NeedDelete()) {
             ok = !fs::exists(fs::symlink_status(file, ec));

@@ -1,6 +1,8 @@
 #include "online/update/UpdateManager.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <system_error>
@@ -15,6 +17,7 @@
 #include "online/http/HttpManager.h"
 #include "online/res/ResManager.h"
 #include "online/update/PatchName.h"
+#include "online/update/SafeFile.h"
 
 namespace VelaPlugin::Update {
 
@@ -75,6 +78,8 @@ void UpdateManager::Awake() {
 
 void UpdateManager::OnDestroy() {
     if (ins_ == this) ins_ = nullptr;
+    // A download still running is abandoned with its temporary.
+    if (!inFlightPart_.empty()) SafeFile::RemoveEntry(inFlightPart_);
 }
 
 // Local index ----------------------------------------------------------------
@@ -215,7 +220,16 @@ void UpdateManager::OnCheckReply(const std::optional<std::string>& error, const 
             new_.emplace(*p, VersionCode);
             if (Listener) Listener->OnVerifyStart();
             PatchList broken = local_->VerifyPatches();
+            if (!broken.empty() && AllFetchedBefore(broken)) {
+                // Fetched in this process and still broken: the host serves
+                // bad files. They are not fetched again and again; they are
+                // dropped, so the built-in resources serve until the next set.
+                DropBroken(broken);
+                if (Listener) Listener->OnVerifyFail();
+                break;
+            }
             if (broken.empty()) {
+                fetched_.clear();
                 if (Listener) Listener->OnVerifySuccess();
                 if (Listener) Listener->OnPassUpdate();
             } else {
@@ -229,6 +243,26 @@ void UpdateManager::OnCheckReply(const std::optional<std::string>& error, const 
         default:
             break;
     }
+}
+
+bool UpdateManager::AllFetchedBefore(const PatchList& broken) const {
+    for (const auto& [name, p] : broken)
+        if (!fetched_.count(name)) return false;
+    return true;
+}
+
+void UpdateManager::DropBroken(const PatchList& broken) {
+    fs::path dir = ResManager::FullDownloadDir();
+    for (const auto& [name, p] : broken) {
+        engine::Log::Error(std::string(kTag) + "\"" + name +
+                           "\" is still broken after it was downloaded again; dropped");
+        if (PatchName::IsPlain(name)) SafeFile::RemoveEntry(dir / name);
+        std::erase_if(local_->Patches, [&](const auto& entry) { return entry.first == name; });
+    }
+    local_->CalcTotalSize();
+    local_->WriteToFile();
+    fetched_.clear();
+    if (ResManager* res = ResManager::Ins()) res->ReadDownloadDir();
 }
 
 void UpdateManager::GoToMainUpdate() {
@@ -292,20 +326,33 @@ void UpdateManager::DownloadStep(std::shared_ptr<PatchList> work, size_t next) {
     const std::string name = (*work)[next].first;
     const Patch patch = (*work)[next].second;
     const int position = static_cast<int>(next) + 1;
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    const fs::path part = dir / (std::string(PART_PREFIX) + name);
+    // Whatever sits at the temporary's name goes (a link itself, not its
+    // target); the client then creates the file new or fails.
+    SafeFile::RemoveEntry(part);
+    inFlightPart_ = part;
     std::weak_ptr<void> alive = LifeToken();
-    HttpManager::Get(
-        PatchUrl(new_->PatchBaseURL.value_or(""), name, patch.Version),
-        [this, alive, work, next, name, patch](const std::optional<std::string>& error,
-                                               engine::WebRequestPtr www) {
+    HttpManager::Download(
+        PatchUrl(new_->PatchBaseURL.value_or(""), name, patch.Version), part.string(),
+        DownloadLimit(patch.Size),
+        [this, alive, work, next, name, patch, part](const std::optional<std::string>& error,
+                                                     engine::WebRequestPtr) {
             if (alive.expired()) return;
+            inFlightPart_.clear();
             if (error) {
+                SafeFile::RemoveEntry(part);
+                engine::Log::Warning(std::string(kTag) + "download of " + name +
+                                     " failed: " + *error);
                 if (Listener) Listener->OnPatchDownloadFail(*error);
                 return;
             }
-            if (!StorePatchFile(name, www->bytes())) {
+            if (!PlacePatchFile(name)) {
                 if (Listener) Listener->OnPatchDownloadFail("Cannot write patch file: " + name);
                 return;
             }
+            fetched_.insert(name);
             local_->UpdatePatch(name, patch);
             local_->WriteToFile();
             DownloadStep(work, next + 1);
@@ -317,24 +364,21 @@ void UpdateManager::DownloadStep(std::shared_ptr<PatchList> work, size_t next) {
         0);
 }
 
-bool UpdateManager::StorePatchFile(const std::string& name, const std::vector<uint8_t>& bytes) {
+uint64_t UpdateManager::DownloadLimit(float size) {
+    if (!(size > 0) || size >= static_cast<float>(MAX_PATCH_BYTES)) return MAX_PATCH_BYTES;
+    // A float holds sizes to about one part in 2^24: allow for its rounding.
+    auto bytes = static_cast<uint64_t>(std::ceil(static_cast<double>(size) * (1 + 1e-6))) + 16;
+    return std::min(bytes, MAX_PATCH_BYTES);
+}
+
+bool UpdateManager::PlacePatchFile(const std::string& name) {
     fs::path dir = ResManager::FullDownloadDir();
+    fs::path part = dir / (std::string(PART_PREFIX) + name);
     std::error_code ec;
-    fs::create_directories(dir, ec);
-    fs::path tmp = dir / (std::string(PART_PREFIX) + name);
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()),
-                  static_cast<std::streamsize>(bytes.size()));
-        if (!out.flush()) {
-            out.close();
-            fs::remove(tmp, ec);
-            return false;
-        }
-    }
-    fs::rename(tmp, dir / name, ec);
+    // rename replaces a link at the target instead of writing through it.
+    fs::rename(part, dir / name, ec);
     if (ec) {
-        fs::remove(tmp, ec);
+        SafeFile::RemoveEntry(part);
         return false;
     }
     return true;

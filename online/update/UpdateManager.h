@@ -10,17 +10,25 @@
 //
 // Protection against the outside: a work list holding a patch name that is
 // not a plain file name (PatchName) is refused as a whole before anything is
-// touched. Downloads are written to a temporary name and renamed into place.
-// A local index that cannot be decrypted or read is treated like an index of
-// another build: the download directory is cleared and logged.
+// touched. Downloads stream to a temporary that is created new (nothing
+// planted at its name is followed or reused; SafeFile) and are renamed into
+// place. A patch that is still broken when verified right after it was
+// downloaded again is dropped (file and record) instead of fetched in an
+// endless loop from a host that serves bad files. A download may be no longer than the patch's
+// "Size" in the reply (bytes, with a little slack) and never longer than MAX_PATCH_BYTES; patch
+// addresses are http(s) only (the web client refuses the rest). A local index that cannot be
+// decrypted or read is treated like an index of another build: the download directory is cleared
+// and logged.
 //
 // Lives on a hidden object "UpdateManager(AUTO)" that survives scene loads,
 // created on first use. Main thread only.
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "engine/Behaviour.h"
@@ -38,6 +46,11 @@ public:
     static constexpr const char* OBJECT_NAME = "UpdateManager(AUTO)";
     // Prefix of download temporaries in the download directory.
     static constexpr const char* PART_PREFIX = ".part-";
+    // The largest patch file ever downloaded.
+    static constexpr uint64_t MAX_PATCH_BYTES = 64ull << 20;
+    // The download limit of a patch the reply sizes at `size` bytes
+    // (MAX_PATCH_BYTES when it gives no size).
+    static uint64_t DownloadLimit(float size);
 
     static UpdateManager* Ins();
     static UpdateManager* Existing() { return ins_; }
@@ -89,13 +102,18 @@ private:
     void DiscardDownloads(const std::string& why);
     void OnCheckReply(const std::optional<std::string>& error, const std::string& body);
     void DownloadStep(std::shared_ptr<PatchList> work, size_t next);
-    bool StorePatchFile(const std::string& name, const std::vector<uint8_t>& bytes);
+    bool PlacePatchFile(const std::string& name);
+    bool AllFetchedBefore(const PatchList& broken) const;
+    void DropBroken(const PatchList& broken);
 
     static inline UpdateManager* ins_ = nullptr;
     std::optional<PatchIndex> local_;
     std::optional<PatchIndex> new_;
     std::optional<MainPakIndex> mainPak_;
     UpdateType lastType_ = UpdateType::NoUpdate;
+    // Patches downloaded since the last passed verification.
+    std::set<std::string> fetched_;
+    std::filesystem::path inFlightPart_;  // temporary of the running download
 };
 
 }  // namespace VelaPlugin::Update

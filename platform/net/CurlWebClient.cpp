@@ -36,6 +36,30 @@ engine::WebRequestPtr CurlWebClient::Get(const std::string& url) {
     return request;
 }
 
+engine::WebRequestPtr CurlWebClient::ReadLocal(const std::string& url) {
+    auto request = std::make_shared<CurlWebRequest>(url, multi_);
+    if (!request->Configure(true)) {
+        request->Fail("Could not set up the transfer");
+        return request;
+    }
+    multi_->Add(request);
+    return request;
+}
+
+engine::WebRequestPtr CurlWebClient::Download(const std::string& url, const std::string& file,
+                                              uint64_t maxBytes) {
+    auto request = std::make_shared<CurlWebRequest>(url, multi_);
+    if (!request->Configure()) {
+        request->Fail("Could not set up the transfer");
+        return request;
+    }
+    request->SetMaxBytes(maxBytes);
+    if (!request->WriteBodyTo(file)) return request;
+    curl_easy_setopt(request->easy(), CURLOPT_HTTPGET, 1L);
+    multi_->Add(request);
+    return request;
+}
+
 engine::WebRequestPtr CurlWebClient::PostForm(const std::string& url, const std::string& body) {
     auto request = std::make_shared<CurlWebRequest>(url, multi_);
     if (!request->Configure()) {

@@ -5,7 +5,10 @@
 // never blocks (curl_multi_perform without waiting). Transfers follow
 // redirects (HTTP and HTTPS only), always verify TLS certificates and host
 // names against the system's trust store, and accept compressed bodies.
-// Plain GETs of "file://" addresses work too (packaged data reads).
+// Get, PostForm and Download take http and https only; ReadLocal takes
+// "file://" only (packaged data reads). Bodies are capped (MAX_BODY_BYTES in
+// memory, the caller's limit for a download): a longer one ends the
+// transfer with "Reply body larger than N bytes".
 //
 // Error texts: for transport failures curl's description of the result
 // followed by its detail ("Couldn't connect to server: Failed to connect
@@ -32,6 +35,9 @@ public:
 
     engine::WebRequestPtr Get(const std::string& url) override;
     engine::WebRequestPtr PostForm(const std::string& url, const std::string& body) override;
+    engine::WebRequestPtr ReadLocal(const std::string& url) override;
+    engine::WebRequestPtr Download(const std::string& url, const std::string& file,
+                                   uint64_t maxBytes) override;
     void Poll() override;
 
     // Transfers started and not yet finished.

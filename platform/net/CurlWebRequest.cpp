@@ -1,7 +1,12 @@
 #include "platform/net/CurlWebRequest.h"
 
+#include <fcntl.h>
 #include <strings.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include <cctype>
 #include <cstdlib>
@@ -67,9 +72,10 @@ CurlWebRequest::CurlWebRequest(std::string url, std::weak_ptr<CurlMulti> multi)
 
 CurlWebRequest::~CurlWebRequest() {
     if (easy_) curl_easy_cleanup(easy_);
+    CloseFile(true);
 }
 
-bool CurlWebRequest::Configure() {
+bool CurlWebRequest::Configure(bool localFiles) {
     if (!easy_) return false;
     bool ok = true;
     auto set = [&ok](CURLcode c) { ok = ok && c == CURLE_OK; };
@@ -77,9 +83,10 @@ bool CurlWebRequest::Configure() {
     set(curl_easy_setopt(easy_, CURLOPT_PRIVATE, this));
     set(curl_easy_setopt(easy_, CURLOPT_ERRORBUFFER, errorBuffer_));
     set(curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L));
-    // Redirects are followed, but never off the web (no file:// or other
-    // schemes chosen by a server).
-    set(curl_easy_setopt(easy_, CURLOPT_PROTOCOLS_STR, "http,https,file"));
+    // Addresses from outside are web addresses only; redirects are
+    // followed, but never off the web (no file:// or other schemes chosen
+    // by a server).
+    set(curl_easy_setopt(easy_, CURLOPT_PROTOCOLS_STR, localFiles ? "file" : "http,https"));
     set(curl_easy_setopt(easy_, CURLOPT_REDIR_PROTOCOLS_STR, "http,https"));
     set(curl_easy_setopt(easy_, CURLOPT_FOLLOWLOCATION, 1L));
     set(curl_easy_setopt(easy_, CURLOPT_MAXREDIRS, 10L));
@@ -99,6 +106,22 @@ bool CurlWebRequest::Configure() {
     return ok;
 }
 
+bool CurlWebRequest::WriteBodyTo(const std::string& file) {
+    fd_ = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd_ < 0) {
+        Fail("Cannot create " + file + ": " + std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+void CurlWebRequest::CloseFile(bool keep) {
+    if (fd_ < 0) return;
+    if (keep) ::fsync(fd_);
+    ::close(fd_);
+    fd_ = -1;
+}
+
 void CurlWebRequest::SetPostBody(std::string body) {
     postBody_ = std::move(body);
     curl_easy_setopt(easy_, CURLOPT_POST, 1L);
@@ -116,22 +139,39 @@ void CurlWebRequest::Abort() {
 void CurlWebRequest::Finish(CURLcode result) {
     if (done_) return;
     curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &responseCode_);
-    if (result != CURLE_OK) {
+    if (tooLarge_ || result == CURLE_FILESIZE_EXCEEDED) {
+        error_ = "Reply body larger than " + std::to_string(maxBytes_) + " bytes";
+        body_.clear();
+        body_.shrink_to_fit();
+    } else if (writeFailed_) {
+        error_ = std::string("Cannot write the download: ") + std::strerror(writeErrno_);
+    } else if (result != CURLE_OK) {
         std::string text = curl_easy_strerror(result);
         if (errorBuffer_[0]) text += std::string(": ") + Trim(errorBuffer_);
         error_ = std::move(text);
     } else if (responseCode_ >= 400) {
         error_ = StatusError();
     }
+    CloseFile(error_.empty());
     progress_ = 1;
     done_ = true;
 }
 
 void CurlWebRequest::Fail(std::string error) {
     if (done_) return;
+    CloseFile(false);
     error_ = std::move(error);
     progress_ = 1;
     done_ = true;
+}
+
+bool CurlWebRequest::FinalStatus() const {
+    // "HTTP/x <code> ...": informational and redirect replies carry no body
+    // of ours (curl follows redirects without delivering theirs).
+    size_t first = statusLine_.find(' ');
+    if (first == std::string::npos) return true;
+    long code = std::strtol(statusLine_.c_str() + first + 1, nullptr, 10);
+    return code < 100 || code >= 400 || (code >= 200 && code < 300);
 }
 
 std::string CurlWebRequest::StatusError() const {
@@ -144,10 +184,34 @@ std::string CurlWebRequest::StatusError() const {
     return "HTTP/1.1 " + std::to_string(responseCode_) + " " + reason;
 }
 
+bool CurlWebRequest::Store(const char* data, size_t n) {
+    if (n > maxBytes_ - std::min(received_, maxBytes_)) {
+        tooLarge_ = true;
+        return false;
+    }
+    received_ += n;
+    if (fd_ < 0) {
+        body_.insert(body_.end(), data, data + n);
+        return true;
+    }
+    while (n > 0) {
+        ssize_t w = ::write(fd_, data, n);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) {
+            writeFailed_ = true;
+            writeErrno_ = w < 0 ? errno : ENOSPC;
+            return false;
+        }
+        data += w;
+        n -= static_cast<size_t>(w);
+    }
+    return true;
+}
+
 size_t CurlWebRequest::OnBody(char* data, size_t size, size_t count, void* self) {
     auto* req = static_cast<CurlWebRequest*>(self);
-    req->body_.insert(req->body_.end(), data, data + size * count);
-    return size * count;
+    // A short count makes curl end the transfer with a write error.
+    return req->Store(data, size * count) ? size * count : 0;
 }
 
 size_t CurlWebRequest::OnHeader(char* data, size_t size, size_t count, void* self) {
@@ -158,15 +222,26 @@ size_t CurlWebRequest::OnHeader(char* data, size_t size, size_t count, void* sel
         req->statusLine_ = line;
         req->headers_.clear();
         req->body_.clear();
+        req->received_ = 0;
+        if (req->fd_ >= 0 && (::ftruncate(req->fd_, 0) != 0 || ::lseek(req->fd_, 0, SEEK_SET) != 0))
+            return 0;
     } else if (size_t colon = line.find(':'); colon != std::string::npos) {
         std::string name = Trim(line.substr(0, colon));
         std::string value = Trim(line.substr(colon + 1));
-        // Size the body buffer once for a known length (bounded, so a lying
-        // server cannot make us reserve gigabytes up front).
+        // A body announced longer than the limit ends the transfer now;
+        // otherwise the buffer is sized once (bounded, so a lying server
+        // cannot make us reserve gigabytes up front).
         if (strcasecmp(name.c_str(), "Content-Length") == 0) {
             char* end = nullptr;
             unsigned long long n = std::strtoull(value.c_str(), &end, 10);
-            if (end && *end == '\0' && n <= kMaxReserve) req->body_.reserve(static_cast<size_t>(n));
+            if (end && *end == '\0') {
+                if (n > req->maxBytes_ && req->FinalStatus()) {
+                    req->tooLarge_ = true;
+                    return 0;
+                }
+                if (req->fd_ < 0 && n <= std::min<unsigned long long>(kMaxReserve, req->maxBytes_))
+                    req->body_.reserve(static_cast<size_t>(n));
+            }
         }
         req->headers_[std::move(name)] = std::move(value);
     }

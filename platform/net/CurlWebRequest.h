@@ -36,8 +36,14 @@ public:
 
     // Used by the client ------------------------------------------------------
     CURL* easy() const { return easy_; }
-    // Sets the options shared by GET and POST; false when curl refused one.
-    bool Configure();
+    // Sets the options shared by every transfer; false when curl refused
+    // one. `localFiles` also allows "file://" (packaged data reads only).
+    bool Configure(bool localFiles = false);
+    // Reply bodies longer than this fail the transfer.
+    void SetMaxBytes(uint64_t maxBytes) { maxBytes_ = maxBytes; }
+    // Writes the body to `file`, created new (O_EXCL, links not followed);
+    // false (and the request failed) when it cannot be created.
+    bool WriteBodyTo(const std::string& file);
     void SetPostBody(std::string body);
     // The transfer ended with `result` (from curl_multi_info_read).
     void Finish(CURLcode result);
@@ -51,6 +57,9 @@ private:
     static int OnProgress(void* self, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t ulTotal,
                           curl_off_t ulNow);
     std::string StatusError() const;
+    bool FinalStatus() const;
+    bool Store(const char* data, size_t n);
+    void CloseFile(bool keep);
 
     std::string url_;
     std::weak_ptr<CurlMulti> multi_;
@@ -65,6 +74,12 @@ private:
     std::vector<uint8_t> body_;
     std::map<std::string, std::string> headers_;
     std::string statusLine_;  // of the last response (after redirects)
+    uint64_t maxBytes_ = engine::WebClient::MAX_BODY_BYTES;
+    uint64_t received_ = 0;  // body bytes of the current response
+    bool tooLarge_ = false;
+    bool writeFailed_ = false;
+    int writeErrno_ = 0;
+    int fd_ = -1;  // body file of a download
 };
 
 }  // namespace platform::net

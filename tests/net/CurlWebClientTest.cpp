@@ -210,15 +210,108 @@ TEST_F(CurlWebClientTest, TransfersOutlivingTheClientEndAborted) {
     r->Abort();  // harmless now
 }
 
-TEST_F(CurlWebClientTest, FileAddressesAreRead) {
+TEST_F(CurlWebClientTest, OnlyPackagedReadsTakeFileAddresses) {
     CurlWebClient client;
-    auto path = std::filesystem::temp_directory_path() / "wc_curl_file_test.txt";
+    auto dir = std::filesystem::temp_directory_path() / "wc_curl_file_test";
+    std::filesystem::create_directories(dir);
+    auto path = dir / "packaged.txt";
     { std::ofstream(path) << "packaged"; }
-    auto r = client.Get("file://" + path.string());
+    auto r = client.ReadLocal("file://" + path.string());
     Wait(client, r);
     EXPECT_EQ(r->error(), "");
     EXPECT_EQ(r->text(), "packaged");
-    std::filesystem::remove(path);
+    // A packaged read is never a web request.
+    r = client.ReadLocal(server_.Url("/hello"));
+    Wait(client, r);
+    EXPECT_NE(r->error(), "");
+
+    // Every address from outside is http(s) only, whatever the form.
+    for (std::string url : {"file://" + path.string(), std::string("file:///dev/zero"),
+                            std::string("ftp://127.0.0.1/x"), std::string("gopher://127.0.0.1/")}) {
+        SCOPED_TRACE(url);
+        for (auto& req : {client.Get(url), client.PostForm(url, "a=1"),
+                          client.Download(url, (dir / "out").string(), 1 << 20)}) {
+            Wait(client, req);
+            EXPECT_NE(req->error(), "");
+            EXPECT_TRUE(req->bytes().empty());
+        }
+        EXPECT_EQ(std::filesystem::file_size(dir / "out"), 0u);
+        std::filesystem::remove(dir / "out");
+    }
+    std::filesystem::remove_all(dir);
+}
+
+// Hostile bodies: a length far beyond memory, and a stream that never
+// ends. Both end the transfer with an error once the limit is passed,
+// in memory and on disk.
+TEST_F(CurlWebClientTest, BodiesBeyondTheLimitFailTheTransfer) {
+    LoopbackServer hostile;
+    hostile.server().Get("/huge", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content_provider(1ull << 40, "application/octet-stream",
+                                 [](size_t, size_t length, httplib::DataSink& sink) {
+                                     std::string chunk(std::min<size_t>(length, 64 << 10), 'z');
+                                     return sink.write(chunk.data(), chunk.size());
+                                 });
+    });
+    hostile.server().Get("/endless", [](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider("application/octet-stream",
+                                         [](size_t, httplib::DataSink& sink) {
+                                             std::string chunk(64 << 10, 'z');
+                                             return sink.write(chunk.data(), chunk.size());
+                                         });
+    });
+    hostile.Start();
+    auto dir = std::filesystem::temp_directory_path() / "wc_curl_limit_test";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    CurlWebClient client;
+    for (const char* path : {"/huge", "/endless"}) {
+        SCOPED_TRACE(path);
+        auto r = client.Get(hostile.Url(path));
+        Wait(client, r);
+        EXPECT_NE(r->error().find("Reply body larger than"), std::string::npos) << r->error();
+        EXPECT_LE(r->bytes().size(), engine::WebClient::MAX_BODY_BYTES);
+
+        auto file = dir / "download";
+        auto d = client.Download(hostile.Url(path), file.string(), 100000);
+        Wait(client, d);
+        EXPECT_NE(d->error().find("Reply body larger than 100000"), std::string::npos)
+            << d->error();
+        EXPECT_LE(std::filesystem::file_size(file), 100000u);
+        std::filesystem::remove(file);
+    }
+    // Within the limit a download lands in its file, not in memory.
+    auto file = dir / "download";
+    auto d = client.Download(server_.Url("/big"), file.string(), 1 << 20);
+    Wait(client, d);
+    EXPECT_EQ(d->error(), "");
+    EXPECT_TRUE(d->bytes().empty());
+    EXPECT_EQ(std::filesystem::file_size(file), 1u << 20);
+    std::filesystem::remove_all(dir);
+}
+
+// A download never writes through anything found at its file's name.
+TEST_F(CurlWebClientTest, DownloadCreatesItsFileNew) {
+    auto dir = std::filesystem::temp_directory_path() / "wc_curl_new_file_test";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    { std::ofstream(dir / "outside") << "keep"; }
+    std::filesystem::create_symlink(dir / "outside", dir / "link");
+    { std::ofstream(dir / "existing") << "old"; }
+    CurlWebClient client;
+    for (const char* name : {"link", "existing"}) {
+        SCOPED_TRACE(name);
+        auto d = client.Download(server_.Url("/hello"), (dir / name).string(), 1000);
+        Wait(client, d);
+        EXPECT_NE(d->error().find("Cannot create"), std::string::npos) << d->error();
+    }
+    std::ifstream outside(dir / "outside"), existing(dir / "existing");
+    std::string a, b;
+    outside >> a;
+    existing >> b;
+    EXPECT_EQ(a, "keep");
+    EXPECT_EQ(b, "old");
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

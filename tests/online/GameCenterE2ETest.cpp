@@ -39,6 +39,8 @@ TEST_F(GameCenterE2E, ReportsAreRetriedUntilTheServiceIsBack) {
     engine::PlayerPrefs::SetString(VelaGameCenter::PREF_BASE_URL,
                                    "http://127.0.0.1:" + std::to_string(port));
     engine::LogCapture log;
+    std::int64_t now = 1'700'000'000;
+    VelaGameCenter::SetClock([&] { return now; });
     VelaGameCenter::Init(config);
     VelaGameCenter::SetAccount("u42", "Ann");
     ASSERT_TRUE(Run([&] { return log.Contains("[VelaGameCenter] Report failed: "); }));
@@ -49,6 +51,7 @@ TEST_F(GameCenterE2E, ReportsAreRetriedUntilTheServiceIsBack) {
     down.reset();
     StartService(port);
     VelaGameCenter::SetTodayValid();
+    now += VelaGameCenter::REPORT_RETRY_BASE;  // the back-off has passed
     ASSERT_TRUE(Run([&] { return Delivered(); }));
     EXPECT_EQ(StoredTypes(sid), (std::vector<std::string>{"open", "login", "valid"}));
     EXPECT_EQ(VelaGameCenter::HeartbeatInterval(), 60);  // the service's default

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
 #include "online/gamecenter/VelaGameCenter.h"
@@ -142,11 +144,114 @@ TEST_F(GameCenterTest, FailedReportIsRetriedWithRecordsAddedMeanwhile) {
     first->Fail("Couldn't connect to server");
     h.Step();
     EXPECT_TRUE(log.Contains("[VelaGameCenter] Report failed: Couldn't connect to server"));
+    EXPECT_TRUE(web.sent.empty());  // backing off
+    now += VelaGameCenter::REPORT_RETRY_BASE;
+    h.Step();
     ASSERT_EQ(web.sent.size(), 1u);
     JObjectPtr p = Sent(*web.Next(), "Client.Report");
     ASSERT_EQ((*p)["logs"]->Count(), 2);
     EXPECT_EQ(p->Get("logs.0.type")->OptString(), "open");
     EXPECT_EQ(p->Get("logs.1.uid")->OptString(), "u7");
+}
+
+// A long backlog leaves in bounded batches, oldest first; failures back
+// off exponentially and never faster than the heartbeat.
+TEST_F(GameCenterTest, BacklogGoesOutInBatchesAndFailuresBackOff) {
+    Start();
+    for (int i = 0; i < 119; ++i)
+        VelaGameCenter::SetTodayValid();
+    std::vector<int> sizes;
+    for (int i = 0; i < 3; ++i) {
+        h.Step();
+        ASSERT_EQ(web.sent.size(), 1u);
+        auto req = web.Next();
+        sizes.push_back((*Sent(*req, "Client.Report"))["logs"]->Count());
+        req->Reply(R"({"P":{}})");
+        h.Step();
+    }
+    EXPECT_EQ(sizes, (std::vector<int>{50, 50, 20}));
+    EXPECT_EQ(PersistedLog()->Count(), 0);
+
+    // Each failure waits longer before the next attempt: the gap in clock
+    // seconds between attempts, frames running all along.
+    auto gaps = [&](int hbTime) {
+        VelaGameCenter::SetTodayValid();
+        std::vector<std::int64_t> out;
+        std::int64_t last = now;
+        h.Step();
+        for (int attempt = 0; attempt < 5;) {
+            if (!web.sent.empty()) {
+                out.push_back(now - last);
+                last = now;
+                web.Next()->Fail("HTTP/1.1 503 Service Unavailable");
+                h.Step();  // the failure arrives now
+                ++attempt;
+            }
+            ++now;
+            h.Step();
+        }
+        // A success ends the back-off.
+        now += 10000;
+        h.Step();
+        auto ok = web.Next();
+        ok->Reply(R"({"P":{"hbTime":)" + std::to_string(hbTime) + "}}");
+        h.Step();
+        EXPECT_EQ(VelaGameCenter::ReportFailures(), 0);
+        return out;
+    };
+    EXPECT_EQ(gaps(120), (std::vector<std::int64_t>{0, 10, 20, 40, 80}));
+    // With a heartbeat of 120 s (the last reply) no retry comes sooner;
+    // the gaps stop growing at REPORT_RETRY_MAX.
+    EXPECT_EQ(gaps(0), (std::vector<std::int64_t>{0, 120, 240, 480, 600}));
+}
+
+// Every request ends in exactly one completion, whatever stops it.
+TEST_F(GameCenterTest, EveryRequestCompletesExactlyOnce) {
+    struct ThrowingClient : FakeWebClient {
+        engine::WebRequestPtr PostForm(const std::string&, const std::string&) override {
+            throw std::runtime_error("out of sockets");
+        }
+    };
+    struct SilentClient : FakeWebClient {
+        engine::WebRequestPtr PostForm(const std::string&, const std::string&) override {
+            return nullptr;
+        }
+    };
+    ThrowingClient throwing;
+    SilentClient silent;
+    struct Case {
+        const char* name;
+        engine::WebClient* client;
+        const char* baseUrl;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"throws before queueing", &throwing, "http://127.0.0.1:9",
+         "Request failed: out of sockets"},
+        {"starts nothing", &silent, "http://127.0.0.1:9",
+         "Request failed: the web client started no transfer"},
+        {"offline", &web, "", "offline: no service address"},
+        {"no web client", nullptr, "http://127.0.0.1:9", "offline: no web client"},
+        {"never answered", &web, "http://127.0.0.1:9", VelaGameCenter::TIMEOUT_ERROR},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::WebClient::SetCurrent(c.client);
+        engine::PlayerPrefs::SetString(VelaGameCenter::PREF_BASE_URL, c.baseUrl);
+        std::vector<std::string> calls;
+        VelaGameCenter::RequestAPI("Order.GetList", std::make_shared<JObject>(),
+                                   [&](const auto& netErr, const auto&, const JTokenPtr&) {
+                                       calls.push_back(netErr.value_or("<none>"));
+                                   });
+        for (int i = 0; i < 3; ++i) {
+            now += VelaGameCenter::REQUEST_TIMEOUT / 2;
+            VelaGameCenter::PollRequests();
+        }
+        EXPECT_EQ(calls, std::vector<std::string>{c.expected});
+    }
+    engine::WebClient::SetCurrent(&web);
+    ASSERT_EQ(web.sent.size(), 1u);
+    EXPECT_EQ(web.Next()->error(), "Request aborted");  // the stalled transfer
 }
 
 TEST_F(GameCenterTest, ServiceErrorDropsTheBatch) {

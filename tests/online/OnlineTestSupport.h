@@ -55,6 +55,10 @@ public:
     engine::WebRequestPtr PostForm(const std::string& url, const std::string& body) override {
         return Add(url, body);
     }
+    engine::WebRequestPtr ReadLocal(const std::string& url) override { return Add(url, ""); }
+    engine::WebRequestPtr Download(const std::string& url, const std::string&, uint64_t) override {
+        return Add(url, "");
+    }
     void Poll() override {}
 
     std::deque<std::shared_ptr<FakeRequest>> sent;

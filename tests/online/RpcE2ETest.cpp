@@ -2,7 +2,16 @@
 // trips, numbering, queueing, time-outs, calls from the server, kills, bad
 // frames, reconnects and the back-off.
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <openssl/evp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "engine/Log.h"
 #include "json/Json.h"
@@ -251,6 +260,100 @@ TEST_F(RpcE2E, InvalidAddressDisablesTheClient) {
     client->URL = "WS://127.0.0.1:" + std::to_string(port);
     client->Connect();
     EXPECT_TRUE(Run([&] { return client->IsConnected(); }));
+}
+
+// A hostile WebSocket peer on loopback: it accepts the connection and then
+// either never answers the handshake or answers it and falls silent for
+// good, holding the socket open.
+class SilentPeer {
+public:
+    explicit SilentPeer(bool handshake) : handshake_(handshake) {
+        listen_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(listen_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        ::listen(listen_, 4);
+        socklen_t len = sizeof addr;
+        ::getsockname(listen_, reinterpret_cast<sockaddr*>(&addr), &len);
+        port_ = ntohs(addr.sin_port);
+        thread_ = std::thread([this] { Serve(); });
+    }
+    ~SilentPeer() {
+        stop_ = true;
+        ::shutdown(listen_, SHUT_RDWR);
+        ::close(listen_);
+        thread_.join();
+        if (conn_ >= 0) ::close(conn_);
+    }
+    int port() const { return port_; }
+
+private:
+    void Serve() {
+        conn_ = ::accept(listen_, nullptr, nullptr);
+        if (conn_ < 0 || !handshake_) return;
+        std::string request;
+        char buf[1024];
+        while (request.find("\r\n\r\n") == std::string::npos) {
+            ssize_t n = ::recv(conn_, buf, sizeof buf, 0);
+            if (n <= 0) return;
+            request.append(buf, static_cast<size_t>(n));
+        }
+        const std::string field = "Sec-WebSocket-Key: ";
+        size_t at = request.find(field);
+        if (at == std::string::npos) return;
+        std::string key = request.substr(at + field.size(), 24);
+        std::string magic = key + "258EAFA5-E914-47DA-95CA-C5AB0DC85B11";
+        unsigned char digest[EVP_MAX_MD_SIZE];
+        unsigned int size = 0;
+        EVP_Digest(magic.data(), magic.size(), digest, &size, EVP_sha1(), nullptr);
+        unsigned char accept[64] = {};
+        EVP_EncodeBlock(accept, digest, static_cast<int>(size));
+        std::string reply =
+            "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+            "Sec-WebSocket-Accept: " +
+            std::string(reinterpret_cast<char*>(accept)) + "\r\n\r\n";
+        ::send(conn_, reply.data(), reply.size(), MSG_NOSIGNAL);
+        // Then silence: nothing is read or written again.
+    }
+
+    bool handshake_;
+    int listen_ = -1, conn_ = -1, port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+// Closing and destroying the client never wait on such a peer: Close hands
+// the connection over at once, the close processing runs, and the object
+// is gone within the bounded close time; destroying the client returns at
+// once even while its connection is still held.
+TEST_F(RpcE2E, ClosingNeverWaitsOnASilentPeer) {
+    using Clock = std::chrono::steady_clock;
+    for (bool handshake : {false, true}) {
+        SCOPED_TRACE(handshake ? "silent after the handshake" : "no handshake");
+        SilentPeer peer(handshake);
+        NewClient();
+        client->URL = "ws://127.0.0.1:" + std::to_string(peer.port()) + "/";
+        client->Connect();
+        if (handshake)
+            ASSERT_TRUE(Run([&] { return client->IsConnected(); }));
+        else
+            Run([] { return false; }, 0.3);
+        closed = 0;
+        auto start = Clock::now();
+        client->Close();
+        EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(500));
+        ASSERT_TRUE(Run([&] { return closed == 1; }, 5));
+
+        // A second connection, still held by the peer, when the client goes.
+        client->Connect();
+        Run([] { return false; }, 0.2);
+        start = Clock::now();
+        h.engine().Destroy(client->node());
+        h.Step();
+        client = nullptr;
+        EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(1500));
+    }
 }
 
 }  // namespace

@@ -2,14 +2,19 @@
 // answers and refusals, idempotent reports, the store confirmation, the
 // account service, and the program's command line.
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <regex>
 
 #include "json/Json.h"
 #include "server/AccountService.h"
+#include "server/BodyLimits.h"
 #include "server/Database.h"
 #include "server/GameCenterService.h"
 #include "server/OrderService.h"
@@ -163,6 +168,93 @@ TEST_F(ServerTest, AccountsKeepOnlySaltedHashes) {
     EXPECT_NE(page(field(in, "data.token")).find("Signed in as player_one"), std::string::npos);
     EXPECT_NE(page("forged").find("Please sign in again"), std::string::npos);
     EXPECT_TRUE(http.Get("/ucenter/user/reset_password.html"));
+}
+
+// A hostile client announces a 256 MB body and sends none of it: every
+// route answers 413 at once, without waiting for (or buffering) the body.
+std::string AnnounceHugeBody(int port, const std::string& method, const std::string& path,
+                             bool expectContinue) {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        ::close(fd);
+        return "";
+    }
+    timeval tv{3, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    std::string head = method + " " + path +
+                       " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: "
+                       "application/x-www-form-urlencoded\r\nContent-Length: 268435456\r\n" +
+                       (expectContinue ? "Expect: 100-continue\r\n" : "") + "\r\nA=x&P=";
+    ::send(fd, head.data(), head.size(), MSG_NOSIGNAL);
+    char buf[256];
+    ssize_t n = ::recv(fd, buf, sizeof buf - 1, 0);
+    ::close(fd);
+    return n > 0 ? std::string(buf, static_cast<size_t>(n)) : "";
+}
+
+TEST_F(ServerTest, OversizedBodiesAreRefusedBeforeTheyAreRead) {
+    const char* posts[] = {"/api", "/api/update/check", "/store/confirm",
+                           "/ucenter/user/login_with_username", "/ucenter/user/login_with_visitor"};
+    for (const char* path : posts)
+        for (bool expect : {false, true}) {
+            SCOPED_TRACE(std::string(path) + (expect ? " expect" : ""));
+            std::string reply = AnnounceHugeBody(app.httpPort(), "POST", path, expect);
+            EXPECT_EQ(reply.rfind("HTTP/1.1 413", 0), 0u) << reply;
+        }
+    EXPECT_EQ(AnnounceHugeBody(app.httpPort(), "GET", "/feedback", false).rfind("HTTP/1.1 413", 0),
+              0u);
+    // A body over a route's own limit, sent in full, is refused as well.
+    auto big = http.Post("/store/confirm", std::string(wcserver::BodyLimits::FORM_LIMIT + 1, 'x'),
+                         "application/x-www-form-urlencoded");
+    ASSERT_TRUE(big);
+    EXPECT_EQ(big->status, 413);
+    // The service goes on serving.
+    EXPECT_EQ(Api("Order.GetList", "{}")->Get("P")->Count(), 4);
+}
+
+// The game's report batches, and a long backlog sent at once, are taken.
+TEST_F(ServerTest, ReportBacklogsAreAccepted) {
+    for (int count : {100, 300}) {
+        SCOPED_TRACE(count);
+        auto logs = std::make_shared<JArray>();
+        for (int i = 0; i < count; ++i) {
+            auto r = std::make_shared<JObject>();
+            r->Add("type", "valid");
+            r->Add("time", 1700000000 + i);
+            r->Add("sid", "0123456789abcdef0123456789abcdef");
+            r->Add("uid", "user-" + std::to_string(count) + "-" + std::to_string(i));
+            logs->Add(r);
+        }
+        auto p = std::make_shared<JObject>();
+        p->Add("logs", logs);
+        p->Add("time", 1700000000);
+        JObjectPtr reply = Api("Client.Report", p->ToString());
+        EXPECT_EQ(reply->Get("P.hbTime")->OptInt(-1), 60) << reply->ToString();
+    }
+    EXPECT_EQ(app.gameCenter().StoredRecords().size(), 400u);
+}
+
+// A login for a name that does not exist costs the same hashing as a wrong
+// password for one that does, so its timing tells nothing.
+TEST_F(ServerTest, UnknownAccountsCostAsMuchAsWrongPasswords) {
+    const char* login = "/ucenter/user/login_with_username";
+    Form("/ucenter/user/register_with_username",
+         {{"username", "real_player"}, {"pwd", "right-pw"}, {"appid", "a"}});
+    auto cost = [&](const char* name) {
+        auto before = wcserver::AccountService::HashedIterations();
+        EXPECT_EQ(Form(login, {{"username", name}, {"pwd", "wrong-pw"}, {"appid", "a"}})
+                      ->Get("code")
+                      ->OptInt(-1),
+                  1);
+        return wcserver::AccountService::HashedIterations() - before;
+    };
+    auto real = cost("real_player");
+    EXPECT_EQ(real, wcserver::AccountService::kIterations);
+    EXPECT_EQ(cost("nobody_here"), real);
 }
 
 TEST(ServerProgram, PrintsItsPortsAndBindsLoopbackOnly) {

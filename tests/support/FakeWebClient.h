@@ -2,6 +2,9 @@
 // A scripted web client for tests: every started transfer is recorded and
 // stays open until the test finishes it, fails it or sets its progress.
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,8 +31,19 @@ public:
     }
 
     // Scripting ---------------------------------------------------------------
+    // A download writes the reply to its file (created new, as the real
+    // client does) and keeps no bytes.
     void Succeed(const std::string& reply, long code = 200) {
-        reply_.assign(reply.begin(), reply.end());
+        if (!file_.empty()) {
+            int fd = ::open(file_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
+            bool ok = fd >= 0 &&
+                      ::write(fd, reply.data(), reply.size()) == static_cast<ssize_t>(reply.size());
+            if (fd >= 0) ::close(fd);
+            if (!ok) return Fail("Cannot create " + file_);
+            if (reply.size() > maxBytes_) return Fail("Reply body too large");
+        } else {
+            reply_.assign(reply.begin(), reply.end());
+        }
         code_ = code;
         progress_ = 1;
         done_ = true;
@@ -45,6 +59,12 @@ public:
     const std::string& method() const { return method_; }
     const std::string& body() const { return body_; }
     bool aborted() const { return aborted_; }
+    void SetDownload(std::string file, uint64_t maxBytes) {
+        file_ = std::move(file);
+        maxBytes_ = maxBytes;
+    }
+    const std::string& file() const { return file_; }
+    uint64_t maxBytes() const { return maxBytes_; }
 
 private:
     std::string method_, url_, body_;
@@ -54,6 +74,8 @@ private:
     long code_ = 0;
     float progress_ = 0;
     std::vector<uint8_t> reply_;
+    std::string file_;
+    uint64_t maxBytes_ = engine::WebClient::MAX_BODY_BYTES;
 };
 
 class FakeWebClient : public engine::WebClient {
@@ -68,6 +90,15 @@ public:
     }
     engine::WebRequestPtr PostForm(const std::string& url, const std::string& body) override {
         return Record(std::make_shared<FakeWebRequest>("POST", url, body));
+    }
+    engine::WebRequestPtr ReadLocal(const std::string& url) override {
+        return Record(std::make_shared<FakeWebRequest>("LOCAL", url, ""));
+    }
+    engine::WebRequestPtr Download(const std::string& url, const std::string& file,
+                                   uint64_t maxBytes) override {
+        auto r = std::make_shared<FakeWebRequest>("GET", url, "");
+        r->SetDownload(file, maxBytes);
+        return Record(r);
     }
     void Poll() override { ++polls; }
 

@@ -42,6 +42,13 @@ void WriteText(const fs::path& file, const std::string& text) {
     std::ofstream(file, std::ios::binary) << text;
 }
 
+// The first download failure the listener heard, or "".
+std::string FailCall(const testing_support::RecordingListener& listener) {
+    for (const auto& c : listener.calls)
+        if (c.rfind("fail:", 0) == 0) return c;
+    return "";
+}
+
 std::string ReadText(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -80,6 +87,15 @@ protected:
             if (req.path.rfind(PatchService::DOWNLOAD_PREFIX, 0) != 0)
                 return httplib::Server::HandlerResponse::Unhandled;
             ++downloads_[req.path];
+            if (endless_) {
+                // A hostile host: a body that never ends.
+                res.set_chunked_content_provider("application/octet-stream",
+                                                 [](size_t, httplib::DataSink& sink) {
+                                                     std::string chunk(64 << 10, 'z');
+                                                     return sink.write(chunk.data(), chunk.size());
+                                                 });
+                return httplib::Server::HandlerResponse::Handled;
+            }
             if (failNextDownloads_ > 0 && ++downloadCount_ == failAt_) {
                 --failNextDownloads_;
                 res.status = 503;
@@ -142,6 +158,7 @@ protected:
     int downloadCount_ = 0;
     int failAt_ = 0;
     int failNextDownloads_ = 0;
+    std::atomic<bool> endless_{false};
 };
 
 TEST_F(UpdateEndToEndTest, PatchSetIsDownloadedVerifiedAndServed) {
@@ -231,6 +248,82 @@ TEST_F(UpdateEndToEndTest, ServiceListingABadNameTouchesNothing) {
     auto res = http.Get("/PatchDownload/..%2Fescaped-1");
     ASSERT_TRUE(res);
     EXPECT_EQ(res->status, 404);
+}
+
+// Links planted in the download folder (at the temporaries' names and at
+// a patch's own name) are replaced, never written through.
+TEST_F(UpdateEndToEndTest, PlantedLinksAreNeverFollowed) {
+    fs::path dir = base_ / "data/Update";
+    fs::create_directories(dir);
+    std::map<std::string, fs::path> planted = {
+        {std::string(UpdateManager::PART_PREFIX) + "UI_!_Shop", base_ / "outside-part"},
+        {".patchIndex.tmp", base_ / "outside-index"},
+        {"UI_!_Help", base_ / "outside-help"},
+    };
+    for (const auto& [name, target] : planted) {
+        WriteText(target, "untouched");
+        fs::create_symlink(target, dir / name);
+    }
+    std::unique_ptr<testing_support::Harness> h;
+    auto run = RunCheck(h);
+    EXPECT_EQ(run.calls.back(), "pass") << run.Joined();
+    for (const auto& [name, target] : planted)
+        EXPECT_EQ(ReadText(target), "untouched") << name;
+    EXPECT_FALSE(fs::is_symlink(dir / "UI_!_Help"));
+    EXPECT_EQ(UResources::Load("UI/Help")->text(), "patched help");
+    EXPECT_EQ(UResources::Load("UI/Shop")->text(), "patched shop");
+}
+
+// A patch host whose body never ends (or is longer than the reply's size):
+// the download fails cleanly at the limit, the partial file is gone, and
+// the next run against an honest host installs the set.
+TEST_F(UpdateEndToEndTest, EndlessPatchBodyFailsTheDownloadCleanly) {
+    endless_ = true;
+    std::unique_ptr<testing_support::Harness> h;
+    auto run = RunCheck(h);
+    EXPECT_EQ(FailCall(run).rfind("fail:Reply body larger than", 0), 0u) << run.Joined();
+    for (const auto& entry : fs::directory_iterator(base_ / "data/Update"))
+        EXPECT_EQ(entry.path().filename().string().rfind(UpdateManager::PART_PREFIX, 0),
+                  std::string::npos)
+            << entry.path();
+    endless_ = false;
+    EXPECT_EQ(RunCheck(h).calls.back(), "pass");
+    EXPECT_EQ(UResources::Load("UI/Shop")->text(), "patched shop");
+}
+
+// A patch set whose download template is not a web address: nothing is
+// read from the device into the download folder.
+TEST_F(UpdateEndToEndTest, NonWebPatchAddressesAreRefused) {
+    WriteText(base_ / "secret.txt", "local secret");
+    for (std::string url : {"file://" + (base_ / "secret.txt").string() + "?{0}-{1}",
+                            std::string("file:///dev/zero?{0}-{1}")}) {
+        SCOPED_TRACE(url);
+        server_.Stop();
+        testing_support::LoopbackServer hostile;
+        std::string reply = R"({"P":{"Type":2,"PatchVersion":9,"URL":")" + url +
+                            R"(","Patches":{"UI_!_Shop":{"Version":9,"Size":12,"MD5":"00"}}}})";
+        hostile.server().Post(PatchService::CHECK_PATH,
+                              [reply](const httplib::Request&, httplib::Response& res) {
+                                  res.set_content(reply, "application/json");
+                              });
+        hostile.Start();
+        std::unique_ptr<testing_support::Harness> h = std::make_unique<testing_support::Harness>();
+        testing_support::RecordingListener listener;
+        listener.downloadOnFind = true;
+        UpdateManager* m = UpdateManager::Ins();
+        m->Init(kBuild);
+        m->CheckUpdate(hostile.Url(PatchService::CHECK_PATH), nullptr, &listener);
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < deadline && FailCall(listener).empty()) {
+            client_->Poll();
+            h->Step();
+        }
+        m->Listener = nullptr;
+        EXPECT_NE(FailCall(listener).find("Unsupported protocol"), std::string::npos)
+            << listener.Joined();
+        EXPECT_FALSE(fs::exists(base_ / "data/Update/UI_!_Shop"));
+        hostile.Stop();
+    }
 }
 
 }  // namespace
