@@ -4,7 +4,7 @@ JOBS     ?= $(shell nproc)
 TYPE     ?= RelWithDebInfo
 GAMEARGS ?=
 
-.PHONY: all bootstrap configure build play test bench clean
+.PHONY: all bootstrap configure build play test soak bench clean
 
 all: build
 
@@ -22,6 +22,11 @@ play: build
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
+
+# The settings store's crash test at full length: 1,000 SIGKILLs of a writer
+# at random moments (WC_STORE_CRASH_SEED=N repeats a run).
+soak: build
+	@WC_STORE_CRASH_ROUNDS=1000 $(BUILD)/tests/store/test_store --gtest_filter='StoreCrash.*'
 
 bench: configure
 	@cmake --build $(BUILD) -j$(JOBS) --target benchmarks

@@ -1,7 +1,8 @@
 // Cost of the encrypted preference layers over an in-memory store: the first
 // read of a key in a process (PBKDF2 derivation of its cipher) against later
-// reads from the cipher cache, and the preference reads a screen start makes
-// (first screen of a process, then a later one).
+// reads (a lookup of the decrypted text), and the preference reads a screen
+// start makes (first screen of a process, then a later one). The goals are a
+// first screen under 5 ms and a repeated read under 1 us.
 
 #include <benchmark/benchmark.h>
 
@@ -96,7 +97,7 @@ void BM_LevelProgressCached(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelProgressCached)->Unit(benchmark::kMicrosecond);
 
-// Reads the "AESKey" record from the assets folder on every call.
+// A repeated read of the AES layer.
 void BM_SecurePrefsGetBool(benchmark::State& state) {
     Shared();
     for (auto _ : state)
@@ -104,12 +105,14 @@ void BM_SecurePrefsGetBool(benchmark::State& state) {
 }
 BENCHMARK(BM_SecurePrefsGetBool)->Unit(benchmark::kMicrosecond);
 
-// The first screen of a process: no derived cipher, no cached position.
+// The first screen of a process: no derived cipher, no decrypted value, no
+// cached position.
 void BM_ScreenStartFirst(benchmark::State& state) {
     Shared();
     for (auto _ : state) {
         state.PauseTiming();
         CPrefs::ForgetCaches();
+        SecurePrefs::ForgetCaches();
         GameState::Reset();
         state.ResumeTiming();
         benchmark::DoNotOptimize(ScreenStartReads());
@@ -117,7 +120,8 @@ void BM_ScreenStartFirst(benchmark::State& state) {
 }
 BENCHMARK(BM_ScreenStartFirst)->Unit(benchmark::kMillisecond);
 
-// A later screen: ciphers and the unlocked position are cached.
+// A later screen: ciphers, decrypted values and the unlocked position are
+// cached.
 void BM_ScreenStartLater(benchmark::State& state) {
     Shared();
     ScreenStartReads();

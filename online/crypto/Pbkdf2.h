@@ -1,5 +1,8 @@
 #pragma once
-// PBKDF2 (RFC 2898) key derivation with HMAC-SHA1, over OpenSSL.
+// PBKDF2 (RFC 2898) key derivation with HMAC-SHA1, over OpenSSL's SHA-1
+// block function: the keyed HMAC pads are hashed once per call and every
+// iteration then costs two block compressions, several times faster than
+// OpenSSL's own PKCS5_PBKDF2_HMAC, with the same output.
 
 #include <cstddef>
 #include <cstdint>

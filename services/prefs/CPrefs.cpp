@@ -16,6 +16,7 @@
 #include "online/crypto/MD5Util.h"
 #include "online/crypto/Pbkdf2.h"
 #include "online/crypto/Utf16.h"
+#include "services/prefs/DecodedCache.h"
 
 namespace {
 
@@ -40,7 +41,8 @@ struct State {
     bool useRijndael = true;
     std::optional<Salts> salts;
     std::unordered_map<std::string, std::unique_ptr<Cipher>> ciphers;  // by password
-    std::unordered_set<std::string> reported;                          // unreadable keys logged
+    DecodedCache values;                       // decrypted texts of encrypted entries
+    std::unordered_set<std::string> reported;  // unreadable keys logged
 };
 
 State& S() {
@@ -131,23 +133,36 @@ void ReportUnreadable(const std::string& key) {
         Log::Warning("CPrefs: the entry \"" + key + "\" cannot be read; its default is used");
 }
 
-// The decrypted text of an existing entry, or nullopt (reported) when it
-// cannot be read.
-std::optional<std::string> ReadText(const std::string& key) {
-    auto text = CPrefs::Decrypt(key, PlayerPrefs::GetString(key));
-    if (!text) ReportUnreadable(key);
-    return text;
+// The decrypted text of the encrypted entry `stored` under `key`, or null
+// (reported) when it cannot be read. Valid until the next read or write.
+const std::string* ReadText(const std::string& key, const std::string& stored) {
+    DecodedCache& values = S().values;
+    if (const std::string* known = values.Find(key, stored)) return known;
+    auto text = CPrefs::Decrypt(key, stored);
+    if (!text) {
+        ReportUnreadable(key);
+        return nullptr;
+    }
+    return &values.Put(key, stored, std::move(*text));
 }
 
-// The integer of an existing entry, or nullopt (reported) when it cannot be
-// read.
-std::optional<int32_t> ReadInt(const std::string& key, int32_t plainDefault) {
+// The integer of the existing entry `stored` under `key`, or nullopt
+// (reported) when it cannot be read.
+std::optional<int32_t> ReadInt(const std::string& key, const std::string& stored,
+                               int32_t plainDefault) {
     if (!S().useRijndael) return PlayerPrefs::GetInt(key, plainDefault);
-    auto text = ReadText(key);
-    if (!text) return std::nullopt;
+    const std::string* text = ReadText(key, stored);
+    if (text == nullptr) return std::nullopt;
     auto value = ParseInt(*text);
     if (!value) ReportUnreadable(key);
     return value;
+}
+
+// Stores `text` encrypted under `key`; the next read finds it decrypted.
+void WriteEncrypted(const std::string& key, const std::string& text) {
+    std::string stored = CPrefs::Encrypt(key, text);
+    PlayerPrefs::SetString(key, stored);
+    S().values.Put(key, std::move(stored), text);
 }
 
 }  // namespace
@@ -157,30 +172,40 @@ bool CPrefs::HasKey(const std::string& key) {
 }
 
 void CPrefs::DeleteKey(const std::string& key) {
+    S().values.Erase(key);
     PlayerPrefs::DeleteKey(key);
 }
 
 void CPrefs::SetString(const std::string& key, const std::string& value) {
-    PlayerPrefs::SetString(key, S().useRijndael ? Encrypt(key, value) : value);
+    if (S().useRijndael) {
+        WriteEncrypted(key, value);
+    } else {
+        S().values.Erase(key);
+        PlayerPrefs::SetString(key, value);
+    }
 }
 
 std::string CPrefs::GetString(const std::string& key, const std::string& def) {
-    if (!PlayerPrefs::HasKey(key)) return def;
+    const std::string* stored = DecodedCache::StoredText(key);
+    if (stored == nullptr) return def;
     if (!S().useRijndael) return PlayerPrefs::GetString(key, def);
-    return ReadText(key).value_or(def);
+    const std::string* text = ReadText(key, *stored);
+    return text != nullptr ? *text : def;
 }
 
 void CPrefs::SetInt(const std::string& key, int32_t value) {
     if (S().useRijndael) {
-        PlayerPrefs::SetString(key, Encrypt(key, std::to_string(value)));
+        WriteEncrypted(key, std::to_string(value));
     } else {
+        S().values.Erase(key);
         PlayerPrefs::SetInt(key, value);
     }
 }
 
 int32_t CPrefs::GetInt(const std::string& key, int32_t def) {
-    if (!PlayerPrefs::HasKey(key)) return def;
-    return ReadInt(key, def).value_or(def);
+    const std::string* stored = DecodedCache::StoredText(key);
+    if (stored == nullptr) return def;
+    return ReadInt(key, *stored, def).value_or(def);
 }
 
 void CPrefs::SetBool(const std::string& key, bool value) {
@@ -188,8 +213,9 @@ void CPrefs::SetBool(const std::string& key, bool value) {
 }
 
 bool CPrefs::GetBool(const std::string& key, bool def) {
-    if (!PlayerPrefs::HasKey(key)) return def;
-    auto value = ReadInt(key, def ? 1 : 0);
+    const std::string* stored = DecodedCache::StoredText(key);
+    if (stored == nullptr) return def;
+    auto value = ReadInt(key, *stored, def ? 1 : 0);
     return value ? *value == 1 : def;
 }
 
@@ -234,5 +260,6 @@ int32_t CPrefs::salt() {
 
 void CPrefs::ForgetCaches() {
     S().ciphers.clear();
+    S().values.Clear();
     S().reported.clear();
 }

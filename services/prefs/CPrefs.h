@@ -10,7 +10,9 @@
 // password with a fixed 13-byte salt and 1000 iterations. Equal values under
 // one key therefore always give the same stored text. Derived ciphers are
 // cached per password for the life of the process, so only the first use of
-// a key pays for the derivation.
+// a key pays for the derivation, and decrypted texts are cached per key for
+// as long as the store holds the text they came from (DecodedCache), so a
+// repeated read is a lookup. Writes through this class update that cache.
 //
 // Both salts are fixed settings of the game data (keys/PrefsSalt.json:
 // {"salt": <int32>, "pbkdf2Salt": "<26 hex digits>"}), read once on first
@@ -64,7 +66,8 @@ public:
     static std::string hashSum(std::string_view text);
     static int32_t salt();
 
-    // Drops the derived ciphers and the set of keys already reported as
-    // unreadable, as a restart would (tests and benchmarks).
+    // Drops the derived ciphers, the decrypted texts and the set of keys
+    // already reported as unreadable, as a restart would (tests and
+    // benchmarks).
     static void ForgetCaches();
 };

@@ -1,16 +1,20 @@
 #include "services/prefs/SecurePrefs.h"
 
 #include <charconv>
+#include <filesystem>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
+#include "engine/Resources.h"
 #include "online/crypto/AESKey.h"
 #include "online/crypto/AESUtil.h"
 #include "online/crypto/CryptoException.h"
 #include "online/crypto/MD5Util.h"
 #include "online/crypto/Utf16.h"
+#include "services/prefs/DecodedCache.h"
 
 namespace {
 
@@ -32,6 +36,38 @@ std::string_view Trim(std::string_view text) {
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
     return VelaPlugin::Security::MD5Util::EqualIgnoreCase(a, b);
+}
+
+// Store keys by key, and decoded texts by store key. What an entry decodes
+// to depends on the "AESKey" record of the assets folder, so both are
+// dropped when another folder is set.
+struct Caches {
+    std::filesystem::path assetsRoot;
+    std::unordered_map<std::string, std::string> storeKeys;
+    DecodedCache values;
+    std::unordered_set<std::string> reported;  // unreadable keys logged
+
+    static Caches& Current() {
+        static Caches caches;
+        const std::filesystem::path& root = engine::Resources::AssetsRoot();
+        if (caches.assetsRoot.native() != root.native()) {
+            caches.Clear();
+            caches.assetsRoot = root;
+        }
+        return caches;
+    }
+    void Clear() {
+        storeKeys.clear();
+        values.Clear();
+        reported.clear();
+    }
+};
+
+const std::string& CachedStoreKey(Caches& caches, const std::string& key) {
+    auto it = caches.storeKeys.find(key);
+    if (it == caches.storeKeys.end())
+        it = caches.storeKeys.emplace(key, SecurePrefs::StoreKey(key)).first;
+    return it->second;
 }
 
 }  // namespace
@@ -57,21 +93,27 @@ std::optional<std::string> SecurePrefs::Decode(const std::string& stored) {
 }
 
 void SecurePrefs::SetString(const std::string& key, const std::string& value) {
-    PlayerPrefs::SetString(StoreKey(key), AESUtil::DefaultEncrypt(value));
+    Caches& caches = Caches::Current();
+    const std::string& storeKey = CachedStoreKey(caches, key);
+    std::string stored = AESUtil::DefaultEncrypt(value);
+    PlayerPrefs::SetString(storeKey, stored);
+    caches.values.Put(storeKey, std::move(stored), value);
 }
 
 std::string SecurePrefs::GetString(const std::string& key, const std::string& def) {
-    std::string stored = PlayerPrefs::GetString(StoreKey(key));
-    if (stored.empty()) return def;
-    auto plain = Decode(stored);
+    Caches& caches = Caches::Current();
+    const std::string& storeKey = CachedStoreKey(caches, key);
+    const std::string* stored = DecodedCache::StoredText(storeKey);
+    if (stored == nullptr || stored->empty()) return def;
+    if (const std::string* known = caches.values.Find(storeKey, *stored)) return *known;
+    auto plain = Decode(*stored);
     if (!plain) {
-        static std::unordered_set<std::string> reported;
-        if (reported.insert(key).second)
+        if (caches.reported.insert(key).second)
             engine::Log::Warning("SecurePrefs: the entry \"" + key +
                                  "\" cannot be read; its default is used");
         return def;
     }
-    return *plain;
+    return caches.values.Put(storeKey, *stored, std::move(*plain));
 }
 
 void SecurePrefs::SetInt(const std::string& key, int32_t value) {
@@ -90,6 +132,10 @@ int32_t SecurePrefs::GetInt(const std::string& key, int32_t def) {
 
 void SecurePrefs::SetBool(const std::string& key, bool value) {
     SetString(key, value ? "True" : "False");
+}
+
+void SecurePrefs::ForgetCaches() {
+    Caches::Current().Clear();
 }
 
 bool SecurePrefs::GetBool(const std::string& key, bool def) {

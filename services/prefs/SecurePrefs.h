@@ -9,6 +9,10 @@
 // parse as the asked type; an undecodable entry is logged once per key and
 // left in place. A missing or malformed "AESKey" record throws
 // CryptoException.
+//
+// Store keys and decoded texts are cached (a decoded text for as long as the
+// store holds the text it came from, see DecodedCache), so a repeated read
+// costs lookups only. Main thread only.
 
 #include <cstdint>
 #include <optional>
@@ -29,4 +33,8 @@ public:
     static std::string StoreKey(const std::string& key);
     // The plain text of a stored value; nullopt when it does not decode.
     static std::optional<std::string> Decode(const std::string& stored);
+
+    // Drops the cached store keys and texts and the set of keys already
+    // reported as unreadable, as a restart would (tests and benchmarks).
+    static void ForgetCaches();
 };

@@ -5,6 +5,7 @@
 // Usage: play_screenshots [OUTPUT_DIR] [WORLD SUBWORLD LEVEL]
 // (default: the current directory, level 0 2 3).
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "engine/SettingsStore.h"
 #include "game/board/LineWord.h"
 #include "game/board/WordRegion.h"
+#include "game/level/BriskUtils.h"
 #include "game/wheel/Pan.h"
 #include "platform/sdl/SoftwareRenderer.h"
 #include "services/dialogs/DialogController.h"
@@ -91,7 +93,11 @@ int main(int argc, char** argv) {
         session.Swipe(board->lines[i]->answer);
     board->HintClick();
     big.Run(1.0);
-    session.Swipe("EVE");
+    // The level's first bonus word, as the wheel spells it.
+    std::string bonus = Brisk::Utils::Load(9, 4, 17)->ValidWordList().front();
+    for (char& c : bonus)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    session.Swipe(bonus);
     big.Run(0.12);
     ok = Screenshot(big.engine(), renderer, dir, "big_bonus_flying") && ok;
     big.Run(1.0);

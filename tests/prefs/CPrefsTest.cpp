@@ -12,10 +12,13 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
+#include <optional>
 
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
 #include "tests/prefs/PrefsTestSupport.h"
+#include "tests/store/StoreTestSupport.h"
 
 namespace {
 
@@ -123,6 +126,84 @@ TEST_F(CPrefsTest, DeleteKeyAndHasKey) {
     CPrefs::DeleteKey("coins");
     EXPECT_FALSE(CPrefs::HasKey("coins"));
     EXPECT_EQ(CPrefs::GetInt("coins", 20), 20);
+}
+
+// Decrypted texts are cached per key; whatever changes the stored text, in
+// this layer or past it, the next read must see the change.
+TEST_F(CPrefsTest, CachedReadsFollowEveryChangeOfTheStore) {
+    engine::storetest::ScratchDir dir;
+    ASSERT_FALSE(dir.Path().empty());
+    const auto file = dir.Path() / "settings.store";
+    engine::SettingsStore disk(file);
+    engine::SettingsStore other;
+    PlayerPrefs::Bind(&disk);
+    // Another copy of the game (or a support tool) saving the same file.
+    auto saveElsewhere = [&](const std::string& key, std::optional<int> value) {
+        engine::SettingsStore elsewhere(file);
+        ASSERT_TRUE(elsewhere.Load());
+        if (value) {
+            elsewhere.SetString(key, CPrefs::Encrypt(key, std::to_string(*value)));
+        } else {
+            elsewhere.DeleteKey(key);
+        }
+        ASSERT_TRUE(elsewhere.Save());
+    };
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        std::optional<int> coins;  // nullopt: absent
+    } steps[] = {
+        {"first write", [] { CPrefs::SetInt("coins", 20); }, 20},
+        {"write", [] { CPrefs::SetInt("coins", 21); }, 21},
+        {"bool write", [] { CPrefs::SetBool("coins", true); }, 1},
+        {"text write", [] { CPrefs::SetString("coins", "35"); }, 35},
+        {"write past the layer", [&] { disk.SetString("coins", CPrefs::Encrypt("coins", "22")); },
+         22},
+        {"delete", [] { CPrefs::DeleteKey("coins"); }, std::nullopt},
+        {"write after delete", [] { CPrefs::SetInt("coins", 23); }, 23},
+        {"delete past the layer", [&] { disk.DeleteKey("coins"); }, std::nullopt},
+        {"write and save",
+         [&] {
+             CPrefs::SetInt("coins", 24);
+             ASSERT_TRUE(disk.Save());
+         },
+         24},
+        {"saved elsewhere, not reloaded", [&] { saveElsewhere("coins", 25); }, 24},
+        {"reload", [&] { ASSERT_TRUE(disk.Load()); }, 25},
+        {"deleted elsewhere and reloaded",
+         [&] {
+             saveElsewhere("coins", std::nullopt);
+             ASSERT_TRUE(disk.Load());
+         },
+         std::nullopt},
+        {"write", [] { CPrefs::SetInt("coins", 26); }, 26},
+        {"delete all", [&] { disk.DeleteAll(); }, std::nullopt},
+        {"another store bound",
+         [&] {
+             other.SetString("coins", CPrefs::Encrypt("coins", "27"));
+             PlayerPrefs::Bind(&other);
+         },
+         27},
+        {"first store bound again, value written there",
+         [&] {
+             disk.SetString("coins", CPrefs::Encrypt("coins", "28"));
+             PlayerPrefs::Bind(&disk);
+         },
+         28},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        // Twice: the first read may decrypt, the second comes from the cache.
+        for (int read = 0; read < 2; ++read) {
+            EXPECT_EQ(CPrefs::GetInt("coins", -1), step.coins.value_or(-1)) << step.what;
+            EXPECT_EQ(CPrefs::GetString("coins", "none"),
+                      step.coins ? std::to_string(*step.coins) : "none")
+                << step.what;
+            EXPECT_EQ(CPrefs::HasKey("coins"), step.coins.has_value()) << step.what;
+        }
+    }
+    PlayerPrefs::Bind(&store_);
 }
 
 }  // namespace

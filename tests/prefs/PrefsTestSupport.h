@@ -11,6 +11,7 @@
 #include "engine/SettingsStore.h"
 #include "game/GameState.h"
 #include "services/prefs/CPrefs.h"
+#include "services/prefs/SecurePrefs.h"
 
 namespace prefstest {
 
@@ -21,6 +22,7 @@ protected:
         engine::PlayerPrefs::Bind(&store_);
         CPrefs::useRijndael(true);
         CPrefs::ForgetCaches();
+        SecurePrefs::ForgetCaches();
         GameState::Reset();
     }
     void TearDown() override {

@@ -9,8 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/Log.h"
+#include "engine/PlayerPrefs.h"
+#include "online/crypto/AESUtil.h"
 #include "tests/prefs/PrefsTestSupport.h"
+#include "tests/store/StoreTestSupport.h"
 
 namespace {
 
@@ -67,6 +72,54 @@ TEST_F(SecurePrefsTest, MissingEmptyAndUndecodableGiveTheDefault) {
     EXPECT_TRUE(log.Contains("\"UDID\" cannot be read"));
     EXPECT_TRUE(log.Contains("\"isShowed_level\" cannot be read"));
     EXPECT_EQ(Raw(SecurePrefs::StoreKey("UDID")), "not base64");
+}
+
+// Decoded texts are cached; every change of the stored text is seen.
+TEST_F(SecurePrefsTest, CachedReadsFollowEveryChangeOfTheStore) {
+    engine::storetest::ScratchDir dir;
+    ASSERT_FALSE(dir.Path().empty());
+    const auto file = dir.Path() / "settings.store";
+    engine::SettingsStore disk(file);
+    engine::PlayerPrefs::Bind(&disk);
+    const std::string storeKey = SecurePrefs::StoreKey("UDID");
+    auto encrypted = [](const char* text) {
+        return VelaPlugin::Security::AESUtil::DefaultEncrypt(text);
+    };
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        const char* udid;
+    } steps[] = {
+        {"first write", [] { SecurePrefs::SetString("UDID", "device-1"); }, "device-1"},
+        {"write", [] { SecurePrefs::SetString("UDID", "device-2"); }, "device-2"},
+        {"write past the layer", [&] { disk.SetString(storeKey, encrypted("device-3")); },
+         "device-3"},
+        {"delete", [&] { disk.DeleteKey(storeKey); }, "none"},
+        {"write and save",
+         [&] {
+             SecurePrefs::SetString("UDID", "device-4");
+             ASSERT_TRUE(disk.Save());
+         },
+         "device-4"},
+        {"reload of a file saved elsewhere",
+         [&] {
+             engine::SettingsStore elsewhere(file);
+             ASSERT_TRUE(elsewhere.Load());
+             elsewhere.SetString(storeKey, encrypted("device-5"));
+             ASSERT_TRUE(elsewhere.Save());
+             ASSERT_TRUE(disk.Load());
+         },
+         "device-5"},
+        {"delete all", [&] { disk.DeleteAll(); }, "none"},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        for (int read = 0; read < 2; ++read) {
+            EXPECT_EQ(SecurePrefs::GetString("UDID", "none"), step.udid) << step.what;
+        }
+    }
+    engine::PlayerPrefs::Bind(&store_);
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 // Kills a writer process at random moments in the middle of its stream of
 // changes and saves, then checks that the store on disk is always one whole
 // generation, and never older than the last save the writer completed.
+//
+// WC_STORE_CRASH_ROUNDS sets the number of kills (50 when unset; `make soak`
+// runs 1000), WC_STORE_CRASH_SEED the seed of the kill moments (random when
+// unset; a failure names the seed it ran with).
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -10,7 +14,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -75,16 +83,34 @@ Round RunAndKill(const fs::path& file, std::chrono::microseconds delay, bool aft
     return r;
 }
 
+// The whole number of at least `min` in the environment variable `name`,
+// `fallback` when it is unset, nullopt when it is set to anything else.
+std::optional<unsigned long> EnvNumber(const char* name, unsigned long fallback,
+                                       unsigned long min) {
+    const char* text = std::getenv(name);
+    if (text == nullptr || *text == '\0') return fallback;
+    char* end = nullptr;
+    errno = 0;
+    unsigned long value = std::strtoul(text, &end, 10);
+    if (errno != 0 || *end != '\0' || *text == '-' || value < min) return std::nullopt;
+    return value;
+}
+
 TEST(StoreCrash, KilledWriterAlwaysLeavesOneWholeGeneration) {
+    auto rounds = EnvNumber("WC_STORE_CRASH_ROUNDS", 50, 1);
+    ASSERT_TRUE(rounds && *rounds <= 1000000) << "WC_STORE_CRASH_ROUNDS is not a round count";
+    auto seedSetting = EnvNumber("WC_STORE_CRASH_SEED", std::random_device{}(), 0);
+    ASSERT_TRUE(seedSetting && *seedSetting <= UINT_MAX) << "WC_STORE_CRASH_SEED is not a seed";
+    const int kRounds = static_cast<int>(*rounds);
+    const auto seed = static_cast<unsigned>(*seedSetting);
+
     storetest::ScratchDir dir;
     ASSERT_FALSE(dir.Path().empty());
     const fs::path file = dir.Path() / "settings.txt";
-    const unsigned seed = std::random_device{}();
-    SCOPED_TRACE("seed " + std::to_string(seed));
+    SCOPED_TRACE("WC_STORE_CRASH_SEED=" + std::to_string(seed));
     std::mt19937 rng(seed);
     std::uniform_int_distribution<int> delayUs(0, 30000);
 
-    constexpr int kRounds = 50;
     int32_t onDisk = 0;  // generation found after the previous round
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));

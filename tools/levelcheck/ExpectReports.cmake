@@ -2,8 +2,11 @@
 # listed in fixtures/expected.txt: every fault found, nothing else reported.
 # Called with -DCHECKER=<levelcheck> -DFIXTURES=<fixtures dir>.
 
+# The faulty records leave out many common words on purpose; counting them
+# has fixtures of its own.
 execute_process(
-  COMMAND ${CHECKER} --partial --blocklist ${FIXTURES}/blocklist.txt ${FIXTURES}/bad
+  COMMAND ${CHECKER} --partial --max-refused 1000 --blocklist ${FIXTURES}/blocklist.txt
+    ${FIXTURES}/bad
   OUTPUT_VARIABLE out RESULT_VARIABLE rc)
 if(NOT rc EQUAL 1)
   message(FATAL_ERROR "levelcheck exited with ${rc}, expected 1:\n${out}")

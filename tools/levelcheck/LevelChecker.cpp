@@ -93,11 +93,15 @@ std::vector<std::string> LevelChecker::Check(const levelgen::LevelAddress& at,
             }
             if (blocklist_.Matches(w)) {
                 problems.push_back("blocked word " + Quote(w));
+            } else if (areAnswers && bonusOnly_.Matches(w)) {
+                problems.push_back("answer " + Quote(w) + " is for bonus words only");
             }
         }
     };
     checkWords(answers, true);
     checkWords(bonus, false);
+    if (refused_ != nullptr)
+        refused_->Add(levelgen::RecordPath(at), *wheel, {seen.begin(), seen.end()});
 
     int n = static_cast<int>(answers.size());
     bool first = at.world == 0 && at.subWorld == 0;

@@ -1,12 +1,18 @@
 // levelcheck: verifies the game's level records.
 //
-//   levelcheck [--blocklist FILE] [--partial] DIR
+//   levelcheck [--blocklist FILE] [--bonus-only FILE] [--scowl DIR]
+//              [--max-refused N] [--partial] DIR
 //
 // Checks every record of the 894 levels under DIR (with --partial only the
 // ones present) and reports each problem as "<file>: <reason>". Files under
-// DIR that are no level record are reported too. Exit status 0 when all is
-// well, 1 on any problem, 2 on a usage error.
+// DIR that are no level record are reported too. Across all records, the
+// common SCOWL words (size 35 or less) that some wheel spells but its record
+// neither asks for nor accepts are counted; more than N of them (10 by
+// default) is a problem of DIR, and they are always listed. Exit status 0
+// when all is well, 1 on any problem, 2 on a usage error.
 
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -15,23 +21,51 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tools/levelcheck/LevelChecker.h"
 #include "tools/levelcheck/RecordReader.h"
+#include "tools/levelcheck/RefusedWords.h"
 #include "tools/levelgen/LevelTable.h"
 #include "tools/levelgen/WordFilter.h"
+#include "tools/levelgen/WordList.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+constexpr int kMaxRefused = 10;
+
 int Usage(const char* program) {
     std::fprintf(stderr,
-                 "usage: %s [--blocklist FILE] [--partial] DIR\n"
-                 "  --blocklist FILE  words that must not appear (default %s)\n"
-                 "  --partial         check only the records present\n",
-                 program, LEVELCHECK_BLOCKLIST);
+                 "usage: %s [--blocklist FILE] [--bonus-only FILE] [--scowl DIR]\n"
+                 "          [--max-refused N] [--partial] DIR\n"
+                 "  --blocklist FILE   words that must not appear (default %s)\n"
+                 "  --bonus-only FILE  words that must not be answers (default %s)\n"
+                 "  --scowl DIR        SCOWL lists for the common words (default %s)\n"
+                 "  --max-refused N    common words the records may refuse (default %d)\n"
+                 "  --partial          check only the records present\n",
+                 program, LEVELCHECK_BLOCKLIST, LEVELCHECK_BONUS_ONLY, LEVELCHECK_SCOWL,
+                 kMaxRefused);
     return 2;
+}
+
+// "word (path and N more)" for the refusals, most widespread first.
+std::string DescribeRefusals(const levelcheck::RefusedWords& refused) {
+    std::vector<std::pair<std::string, levelcheck::RefusedWords::Refusal>> all(
+        refused.Words().begin(), refused.Words().end());
+    std::stable_sort(all.begin(), all.end(), [](const auto& a, const auto& b) {
+        return a.second.records > b.second.records;
+    });
+    std::string out;
+    for (const auto& [word, r] : all) {
+        if (!out.empty()) out += ", ";
+        out += word + " (" + r.firstRecord;
+        if (r.records > 1) out += " and " + std::to_string(r.records - 1) + " more";
+        out += ")";
+    }
+    return out;
 }
 
 std::optional<std::string> ReadFile(const fs::path& path) {
@@ -47,11 +81,23 @@ std::optional<std::string> ReadFile(const fs::path& path) {
 int main(int argc, char** argv) {
     fs::path dir;
     fs::path blocklistFile = LEVELCHECK_BLOCKLIST;
+    fs::path bonusOnlyFile = LEVELCHECK_BONUS_ONLY;
+    fs::path scowl = LEVELCHECK_SCOWL;
+    int maxRefused = kMaxRefused;
     bool partial = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--blocklist" && i + 1 < argc) {
             blocklistFile = argv[++i];
+        } else if (a == "--bonus-only" && i + 1 < argc) {
+            bonusOnlyFile = argv[++i];
+        } else if (a == "--scowl" && i + 1 < argc) {
+            scowl = argv[++i];
+        } else if (a == "--max-refused" && i + 1 < argc) {
+            std::string n = argv[++i];
+            auto [end, ec] = std::from_chars(n.data(), n.data() + n.size(), maxRefused);
+            if (ec != std::errc() || end != n.data() + n.size() || maxRefused < 0)
+                return Usage(argv[0]);
         } else if (a == "--partial") {
             partial = true;
         } else if (dir.empty() && !a.starts_with("-")) {
@@ -66,15 +112,20 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    levelgen::WordFilter blocklist;
+    levelgen::WordFilter blocklist, bonusOnly;
+    std::optional<levelgen::WordList> words;
     try {
         blocklist = levelgen::WordFilter::Load(blocklistFile);
+        bonusOnly = levelgen::WordFilter::Load(bonusOnlyFile);
+        // Read as levelgen reads them, so that the same abbreviations drop out.
+        words = levelgen::WordList::Load(scowl, {.maxSize = levelgen::kListedWordSize}, {});
     } catch (const std::exception& e) {
         std::fprintf(stderr, "levelcheck: %s\n", e.what());
         return 2;
     }
 
-    levelcheck::LevelChecker checker(blocklist);
+    levelcheck::RefusedWords refused(*words);
+    levelcheck::LevelChecker checker(blocklist, bonusOnly, &refused);
     int checked = 0, failures = 0;
     auto report = [&](const std::string& path, const std::string& reason) {
         std::printf("%s: %s\n", path.c_str(), reason.c_str());
@@ -107,6 +158,15 @@ int main(int argc, char** argv) {
         if (entry.is_regular_file() && !expected.contains(entry.path().lexically_normal())) {
             report(entry.path().string(), "not a level record of the game");
         }
+    }
+
+    int refusedCount = static_cast<int>(refused.Words().size());
+    std::printf("levelcheck: %d common words refused on %d wheels%s%s\n", refusedCount,
+                refused.Wheels(), refusedCount > 0 ? ": " : "", DescribeRefusals(refused).c_str());
+    if (refusedCount > maxRefused) {
+        report(dir.string(), std::to_string(refusedCount) +
+                                 " common words that a wheel spells are refused, at most " +
+                                 std::to_string(maxRefused) + " may be");
     }
 
     std::printf("levelcheck: %d records checked, %d problems\n", checked, failures);

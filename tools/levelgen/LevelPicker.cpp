@@ -45,6 +45,13 @@ LevelPicker::LevelPicker(const WordList& words, const AnagramIndex& index, Rules
         }
         LetterCounts letters = *LetterCounts::Of(w.text);
         if (!seen.insert(letters.Key()).second) continue;
+        bool spellsAvoided =
+            std::any_of(rules_.avoid.begin(), rules_.avoid.end(),
+                        [&](const LetterCounts& word) { return letters.Contains(word); });
+        if (spellsAvoided) {
+            ++avoidedWheels_;
+            continue;
+        }
         pools_[letters.Size()].push_back(MakeCandidate(letters));
     }
 }

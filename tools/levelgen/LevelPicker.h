@@ -31,6 +31,9 @@ public:
         int answerSize = 35;    // answers have this SCOWL size or less
         WordFilter blocked;     // never shown, not even as the wheel order
         WordFilter notAnswers;  // valid words kept off the board
+        // No wheel holds all the letters of one of these: the blocked words a
+        // player would expect the game to know, which it refuses.
+        std::vector<LetterCounts> avoid;
     };
 
     // `words` and `index` must outlive the picker.
@@ -43,6 +46,9 @@ public:
 
     // Levels so far that got fewer answers than asked for.
     int ShortLevels() const { return shortLevels_; }
+    // Letter sets of wheel words left out because they spell a word of
+    // Rules::avoid.
+    int AvoidedWheels() const { return avoidedWheels_; }
 
 private:
     struct Candidate {
@@ -84,6 +90,7 @@ private:
     std::vector<int> recentUses_;                 // by word id
     std::vector<int> totalUses_;                  // by word id
     int shortLevels_ = 0;
+    int avoidedWheels_ = 0;
 };
 
 }  // namespace levelgen

@@ -52,7 +52,7 @@ WordList WordList::Load(const std::filesystem::path& scowlDir, const Limits& lim
         }
     }
 
-    std::map<std::string, int> sizes;
+    std::map<std::string, int> sizes, blocked;
     for (int size : kScowlSizes) {
         if (size > limits.maxSize) break;
         for (const char* spelling : kSpellings) {
@@ -61,8 +61,9 @@ WordList WordList::Load(const std::filesystem::path& scowlDir, const Limits& lim
             ReadLines(scowlDir / name, [&](std::string& w) {
                 int n = static_cast<int>(w.size());
                 if (n < limits.minLetters || n > limits.maxLetters || !IsPlain(w)) return;
-                if (abbreviations.contains(w) || blocklist.Matches(w)) return;
-                sizes.emplace(std::move(w), size);  // keeps the smaller size
+                if (abbreviations.contains(w)) return;
+                // emplace keeps the smaller size
+                (blocklist.Matches(w) ? blocked : sizes).emplace(std::move(w), size);
             });
         }
     }
@@ -73,6 +74,9 @@ WordList WordList::Load(const std::filesystem::path& scowlDir, const Limits& lim
     }
     for (const Word& w : list.words_) {
         list.sizes_.emplace(w.text, w.size);
+    }
+    for (auto& [text, size] : blocked) {
+        list.blocked_.push_back({text, size, 0});
     }
     return list;
 }

@@ -14,6 +14,13 @@
 
 namespace levelgen {
 
+// The SCOWL size of the words every player is expected to know (SCOWL's
+// "small" list): answers come from them, and the game should accept every one
+// that a wheel can spell, apart from the few the blocklist refuses.
+inline constexpr int kCommonWordSize = 35;
+// The largest SCOWL size of the words a level lists at all (as bonus words).
+inline constexpr int kListedWordSize = 60;
+
 struct Word {
     std::string text;
     int size = 0;  // SCOWL size
@@ -37,11 +44,14 @@ public:
     const std::vector<Word>& Words() const { return words_; }
     // 0 when the word is not in the list.
     int SizeOf(const std::string& word) const;
+    // The words left out because the blocklist matches them, sorted by text.
+    const std::vector<Word>& Blocked() const { return blocked_; }
     // The SCOWL files read, in reading order.
     const std::vector<std::string>& Sources() const { return sources_; }
 
 private:
     std::vector<Word> words_;
+    std::vector<Word> blocked_;  // id unused
     std::unordered_map<std::string, int> sizes_;
     std::vector<std::string> sources_;
 };

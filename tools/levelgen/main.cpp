@@ -16,6 +16,7 @@
 
 #include "tools/levelgen/AnagramIndex.h"
 #include "tools/levelgen/DifficultyCurve.h"
+#include "tools/levelgen/LetterCounts.h"
 #include "tools/levelgen/LevelPicker.h"
 #include "tools/levelgen/LevelTable.h"
 #include "tools/levelgen/WordFilter.h"
@@ -25,8 +26,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kAnswerSize = 35;  // answers: SCOWL "small" and below
-constexpr int kValidSize = 60;   // bonus words: up to the spell-checking size
+constexpr int kAnswerSize = levelgen::kCommonWordSize;  // answers: SCOWL "small" and below
+constexpr int kValidSize = levelgen::kListedWordSize;  // bonus words: up to the spell-checking size
 
 struct Options {
     fs::path out;
@@ -76,11 +77,19 @@ int main(int argc, char** argv) {
         auto start = std::chrono::steady_clock::now();
         levelgen::LevelPicker::Rules rules{.answerSize = kAnswerSize,
                                            .blocked = levelgen::WordFilter::Load(o.blocklist),
-                                           .notAnswers = levelgen::WordFilter::Load(o.bonusOnly)};
+                                           .notAnswers = levelgen::WordFilter::Load(o.bonusOnly),
+                                           .avoid = {}};
         auto words = levelgen::WordList::Load(o.scowl, {.maxSize = kValidSize}, rules.blocked);
         levelgen::AnagramIndex index(words);
-        std::fprintf(stderr, "levelgen: %zu words from %zu SCOWL lists, %zu blocklist entries\n",
-                     words.Words().size(), words.Sources().size(), rules.blocked.Size());
+        for (const levelgen::Word& w : words.Blocked()) {
+            if (w.size <= levelgen::kCommonWordSize)
+                rules.avoid.push_back(*levelgen::LetterCounts::Of(w.text));
+        }
+        std::fprintf(stderr,
+                     "levelgen: %zu words from %zu SCOWL lists, %zu blocklist entries, "
+                     "%zu common blocked words no wheel may spell\n",
+                     words.Words().size(), words.Sources().size(), rules.blocked.Size(),
+                     rules.avoid.size());
 
         auto levels = levelgen::AllLevels();
         levelgen::DifficultyCurve curve(static_cast<int>(levels.size()));
@@ -98,8 +107,10 @@ int main(int argc, char** argv) {
         double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         std::fprintf(stderr,
-                     "levelgen: %zu levels in %s, %d with fewer answers than the curve, %.2f s\n",
-                     levels.size(), o.out.c_str(), picker.ShortLevels(), seconds);
+                     "levelgen: %zu levels in %s, %d with fewer answers than the curve, "
+                     "%d wheels left out for spelling a blocked word, %.2f s\n",
+                     levels.size(), o.out.c_str(), picker.ShortLevels(), picker.AvoidedWheels(),
+                     seconds);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "levelgen: %s\n", e.what());
         return 1;
