@@ -242,14 +242,14 @@ TEST_F(ClientE2E, ComingBackAfterAnAbsencePaysTheGiftsThatFellDue) {
 
     h.engine().Pause(true);
     std::string pending = ReadData("notifications.json");
-    EXPECT_NE(pending.find("Ruby gift"), std::string::npos);
+    EXPECT_NE(pending.find("Star gift"), std::string::npos);
     int promised = Prefs::noti3Ruby() + Prefs::noti4Ruby();
     int before = CurrencyController::GetBalance();
 
     now += 170 * 3600.0;  // past the 96- and 168-hour gifts
     h.engine().Pause(false);
     EXPECT_EQ(CurrencyController::GetBalance(), before + promised);
-    EXPECT_EQ(ReadData("notifications.json").find("Ruby gift"), std::string::npos);
+    EXPECT_EQ(ReadData("notifications.json").find("Star gift"), std::string::npos);
 }
 
 }  // namespace
