@@ -33,6 +33,7 @@
 #include "services/GameServices.h"
 #include "services/ads/AdController.h"
 #include "services/ads/RewardedButton.h"
+#include "services/audio/AdSilence.h"
 #include "services/audio/Sound.h"
 #include "services/dialogs/DialogController.h"
 #include "services/notify/NotificationController.h"
@@ -149,8 +150,11 @@ TEST_F(ClientE2E, BuyingAStarPackCreditsItAndEndsInterstitialsForGood) {
     EventCenter::AddListener(EventDefine::PurchaseSuc,
                              CallBack<>(this, "count", [&] { ++paidEvents; }));
 
-    // Before any purchase the paced interstitial comes after 60 s.
-    Pass(61);
+    // A player past the ad-free levels, the gap between ads lifted: before
+    // any purchase the paced interstitial comes after 120 s.
+    Prefs::unlockedLevel(10);
+    AdController::instance->levelsBetweenAds = 0;
+    Pass(121);
     ASSERT_EQ(Calls("showInterAds"), 1u);
     ASSERT_TRUE(Run([&] { return overlay().IsShowing(); }));
     ASSERT_TRUE(Run([&] { return overlay().CloseReady(); }));
@@ -214,7 +218,8 @@ TEST_F(ClientE2E, ARewardedVideoPaysWhenWatchedAndNothingWhenClosedEarly) {
 
     button->OnClick();
     ASSERT_TRUE(Run([&] { return overlay().IsShowing(); }));
-    EXPECT_FALSE(Sound::IsEnabled());  // muted while the video plays
+    ASSERT_TRUE(Run([] { return AdSilence::Active(); }));  // silent while it plays
+    EXPECT_TRUE(Sound::IsEnabled());                       // the switch is left alone
     Pass(5.5);
     ASSERT_TRUE(overlay().RewardEarned());
     overlay().PressClose();
