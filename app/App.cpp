@@ -12,6 +12,7 @@
 
 #include <SDL.h>
 
+#include "app/GameWiring.h"
 #include "app/Script.h"
 #include "client/login/InputField.h"
 #include "client/native/NativePlatform.h"
@@ -21,7 +22,6 @@
 #include "engine/PlayerPrefs.h"
 #include "engine/Resources.h"
 #include "engine/WebRequest.h"
-#include "game/play/GameSounds.h"
 #include "game/scene/Scenes.h"
 #include "online/gamecenter/VelaGameCenter.h"
 #include "platform/desktop/DesktopAnalytics.h"
@@ -33,9 +33,6 @@
 #include "platform/sdl/SdlContext.h"
 #include "platform/sdl/SdlWindow.h"
 #include "platform/sdl/SoftwareRenderer.h"
-#include "services/GameServices.h"
-#include "services/audio/AudioRig.h"
-#include "services/audio/Sound.h"
 #include "ui/fit/ScreenFit.h"
 #include "ui/menu/ModMenu.h"
 
@@ -90,12 +87,6 @@ std::string DefaultAssetsDir() {
     if (fs::is_directory(WC_DEFAULT_ASSETS)) return WC_DEFAULT_ASSETS;
 #endif
     return "assets";
-}
-
-// The puzzle's further effects (the device keeps one clip per path).
-engine::ClipPtr PuzzleClip(const std::string& name) {
-    std::string path = GameSounds::ClipPath(name);
-    return path.empty() ? nullptr : engine::AudioDevice::Current().LoadClip(path);
 }
 
 }  // namespace
@@ -236,23 +227,11 @@ int App::Run() {
     platform::SoftwareRenderer renderer(int(screen.x), int(screen.y));
     eng.SetTextMeasurer(&renderer);
 
-    // Sound, music and the click of the dialogs survive every scene; the
-    // puzzle's jingles go to Sound by name.
-    AudioRig::Create(eng);
-    // The ads policy, the return notifications and the shop, for every
-    // screen.
-    GameServices::Install(eng);
-    GameSounds::player = [](const std::string& name, float volume) {
-        if (!Sound::instance) return;
-        if (name == "Match")
-            Sound::instance->Play(Sound::Others::Match, volume);
-        else if (name == "Win")
-            Sound::instance->Play(Sound::Others::Win, volume);
-        else if (name == "Hint")
-            Sound::instance->PlayButton(Sound::Button::Hint);
-        else if (engine::ClipPtr clip = PuzzleClip(name))
-            Sound::instance->Play(clip);
-    };
+    // The game's objects and hooks (audio, services, page openers).
+    GameWiring::Install(eng);
+    struct UninstallWiring {
+        ~UninstallWiring() { GameWiring::Uninstall(); }
+    } uninstallWiring;
 
     // Scene 0 is the start screen; the others follow at their fixed indices
     // (game/scene/Scenes.h), every one fitted to the screen.

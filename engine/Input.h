@@ -29,7 +29,15 @@ public:
     bool PointerHeld() const { return held_; }  // is down now
     bool PointerUp() const { return up_; }      // went up this frame
     Vec2 PointerPosition() const { return position_; }
-    bool BackPressed() const { return back_; }
+    // The back key went down this frame and nobody has taken it yet.
+    bool BackPressed() const { return back_ && !backTaken_ && !backCaptured_; }
+    // The back key does one thing per press: the first handler takes it.
+    void TakeBack() { backTaken_ = true; }
+    // A screen of the platform over the game (an advert, a payment) takes
+    // every back press while it is up: the game's handlers then read no
+    // press, and the capturer reads them through CapturedBackPressed().
+    void CaptureBack(bool on) { backCaptured_ = on; }
+    bool CapturedBackPressed() const { return back_ && !backTaken_ && backCaptured_; }
     // Every event delivered this frame, in order (the UI dispatcher uses it).
     const std::vector<PointerEvent>& Events() const { return frameEvents_; }
 
@@ -38,6 +46,7 @@ public:
         down_ = up_ = false;
         frameEvents_.clear();
         back_ = pendingBack_;
+        backTaken_ = false;
         pendingBack_ = false;
         while (!pending_.empty()) {
             PointerEvent e = pending_.front();
@@ -59,6 +68,7 @@ private:
     std::vector<PointerEvent> frameEvents_;
     bool pendingBack_ = false;
     bool down_ = false, held_ = false, up_ = false, back_ = false;
+    bool backTaken_ = false, backCaptured_ = false;
     Vec2 position_;
 };
 

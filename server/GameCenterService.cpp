@@ -86,7 +86,7 @@ ApiDispatcher::Json GameCenterService::Report(const ApiDispatcher::Params& p) {
     });
     auto ret = std::make_shared<JObject>();
     ret->Add("hbTime", static_cast<std::int32_t>(std::stoi(Setting("hbTime", "60"))));
-    ret->Add("config", JObject::OptParse(Setting("config", "{}")));
+    ret->Add("config", JObject::OptParse(Setting("config", kDefaultClientConfig)));
     return ret;
 }
 

@@ -8,7 +8,8 @@
 //   "Feedback.RedPoint" whether the feedback page has unread news.
 // It also serves the feedback page "GET /feedback?appId=&udid=&uid=".
 // The heartbeat interval and the configuration object handed to clients
-// are service settings kept in the database (defaults: 60 s, {}).
+// are service settings kept in the database (defaults: 60 s and
+// kDefaultClientConfig).
 
 #include <cstdint>
 #include <string>
@@ -22,6 +23,12 @@ class Database;
 class GameCenterService {
 public:
     explicit GameCenterService(Database& db);
+
+    // The configuration handed to clients until an operator sets another:
+    // the interstitial before a level starts only from the twelfth level of
+    // a first-world sub-world on (the game's own pacing still keeps the
+    // first ten levels free of ads and leaves a few levels between two).
+    static constexpr const char* kDefaultClientConfig = R"({"startShowInterIndex":12})";
 
     void Register(ApiDispatcher& api, httplib::Server& http);
 

@@ -115,6 +115,10 @@ void Client::Destroy() {
     node()->engine().Destroy(node());
 }
 
+void Client::OnApplicationQuit() {
+    GameStaticData::isFirstInGame(false);
+}
+
 void Client::OnDestroy() {
     Shutdown();
 }

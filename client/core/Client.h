@@ -79,6 +79,10 @@ public:
     const std::vector<std::shared_ptr<BaseModule>>& Modules() const { return modList; }
 
     void OnApplicationPause(bool paused) override;
+    // An orderly quit ends the first run: the flag is cleared here, before
+    // the engine's last save, so the next start reads it (the shutdown
+    // step at destruction comes after that save).
+    void OnApplicationQuit() override;
     void OnDestroy() override;
 
 protected:

@@ -6,12 +6,13 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 game="${1:-build}/app/wordconnect"
+auto='{"Auto": {"interstitial": "close", "video": "close"}, "InterCloseDelay": 0}'
 run() {  # SCREEN WIDTH SCRIPT OUTDIR [GAME OPTIONS...]
   local data
   data="$(mktemp -d)"
-  # Advertisements close themselves, as a player would close them.
-  printf '%s' '{"Auto": {"interstitial": "close", "video": "close"}, "InterCloseDelay": 0}' \
-    > "$data/desktop_plugin.json"
+  # Advertisements close themselves, as a player would close them (unless
+  # the script closes them itself).
+  printf '%s' "$auto" > "$data/desktop_plugin.json"
   "$game" --headless --screen "$1" --screenshot-width "$2" --script "$3" \
     --screenshot-dir "$4" --data-dir "$data" "${@:5}" 2>/dev/null
   rm -rf "$data"
@@ -31,4 +32,12 @@ run 1080x2520 360 "$here/sizes.script" "$tmp"
 mv "$tmp/play.png" "$here/play-1080x2520.png"
 run 2048x1536 640 "$here/sizes.script" "$tmp"
 mv "$tmp/play.png" "$here/play-2048x1536.png"
+# The advertisement cards at 540x960: the banner and the video card in the
+# game, the interstitial card from the plug-in's own pictures.
+auto='{}'
+run 540x960 540 "$here/ads.script" "$tmp"
+mv "$tmp/ads-banner.png" "$here/ads-banner-540x960.png"
+mv "$tmp/ads-video.png" "$here/ads-video-540x960.png"
+"${1:-build}/tests/desktop/desktop_screenshots" "$tmp" 540x960 > /dev/null
+mv "$tmp/desktop_interstitial.png" "$here/ads-interstitial-540x960.png"
 rm -rf "$tmp"

@@ -22,6 +22,11 @@ void WinDialog::Start() {
     CheckUnlock();
 }
 
+void WinDialog::Update() {
+    Dialog::Update();
+    if (isShowing && BackForThisDialog()) MenuClick();
+}
+
 void WinDialog::ShowTitle() {
     if (titleAnim) titleAnim->SetTrigger("show");
 }

@@ -3,6 +3,8 @@
 // rule (CheckUnlock) at once and plays the title 0.35 s later. "Next" goes
 // on to the following level, or to the world map after the last level of a
 // sub-world; "Menu" goes to the level select, or likewise the world map.
+// The back key, while this is the top-most dialog, does what Menu does:
+// the level is won, so closing the panel leaves the finished board.
 
 #include "services/dialogs/Dialog.h"
 
@@ -26,6 +28,7 @@ public:
     engine::Text* levelText = nullptr;
 
     void Start() override;
+    void Update() override;
     void ShowTitle();
     // Moves the current position one level on (the next sub-world after a
     // sub-world's last level, the next world after a world's last

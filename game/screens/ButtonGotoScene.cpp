@@ -12,6 +12,7 @@ void ButtonGotoScene::Awake() {
 void ButtonGotoScene::Update() {
     if (!useBackKey || !engine().input().BackPressed()) return;
     if (DialogController::instance && DialogController::instance->IsDialogShowing()) return;
+    engine().input().TakeBack();
     Go();
 }
 

@@ -1,7 +1,12 @@
 #include "game/screens/HomeController.h"
 
+#include "client/config/ClientConfig.h"
+#include "client/core/Client.h"
 #include "client/events/EventCenter.h"
+#include "client/native/NativeError.h"
+#include "client/native/NativeModule.h"
 #include "engine/Engine.h"
+#include "engine/Log.h"
 #include "engine/Node.h"
 #include "game/GameState.h"
 #include "game/level/BriskUtils.h"
@@ -41,8 +46,14 @@ void HomeController::StarAnimHome(engine::Vec3 start) {
 
 void HomeController::Update() {
     if (!engine().input().BackPressed()) return;
-    if (DialogController::instance && DialogController::instance->IsDialogShowing()) return;
-    engine().RequestQuit();
+    DialogController* dialogs = DialogController::instance;
+    if (dialogs && dialogs->IsDialogShowing()) return;
+    engine().input().TakeBack();
+    // Asks first; its Yes quits, its No (or Back again) stays.
+    if (dialogs && dialogs->baseDialogs[static_cast<size_t>(DialogType::QuitGame)])
+        dialogs->ShowDialog(DialogType::QuitGame, DialogShow::REPLACE_CURRENT);
+    else
+        engine().RequestQuit();
 }
 
 void HomeController::OnClick(int index) {
@@ -54,10 +65,19 @@ void HomeController::OnClick(int index) {
     Dialog::PlayButton();
 }
 
-void HomeController::OnContinueClick() {
-    ContinuePosition(GameState::currentWorld, GameState::currentSubWorld, GameState::currentLevel);
-    CUtils::LoadScene(kPlayScreen, false);
+void HomeController::OnShareBtnClick() {
+    using VelaPlugin::Client;
     Dialog::PlayButton();
+    const std::string url = Client::Ins && Client::Ins->Config
+                                ? Client::Ins->Config->shareUrlStr
+                                : VelaPlugin::ClientConfig::DEFAULT_SHARE_URL_STR;
+    engine::Log::Info("shareUrl:" + url);
+    if (!Client::Ins || !Client::Ins->Native) return;
+    try {
+        Client::Ins->Native->Share(kShareText, "", url);
+    } catch (const VelaPlugin::NativeError& e) {
+        engine::Log::Warning(std::string("share: ") + e.what());
+    }
 }
 
 void HomeController::ContinuePosition(int& w, int& s, int& l) {

@@ -1,9 +1,11 @@
 #pragma once
-// The home screen's controller. Play continues at the furthest level
-// reached (straight to the play screen); the worlds button (PLAY) opens the
-// world map; the social button (FACEBOOK) opens the game's page. During the
-// first run the pointing finger shows until the screen has been left once
-// ("isShowed"). The back key, while no dialog shows, ends the app.
+// The home screen's controller. Play (PLAY) opens the world map, which
+// starts its own music; the social button (FACEBOOK) opens the game's page
+// (SocialRegion; a QR code in TV mode); the share button shares the game's
+// text and link through the device plug-in. During the first run the
+// pointing finger shows until the screen has been left once ("isShowed").
+// The back key, while no dialog shows, asks whether to quit (QuitGame
+// dialog); only its Yes ends the app.
 //
 // While the screen shows it listens for HomeStarFly (sent by the free-stars
 // button with its position when a video has paid) and flies
@@ -30,6 +32,8 @@ public:
     static constexpr int kWorldMapScreen = 1;
     static constexpr int kPlayScreen = 3;
     static constexpr const char* kShowedKey = "isShowed";
+    static constexpr const char* kShareText =
+        "This game is awesome, let's play together\uFF01\uFF01";
 
     engine::Node* finger = nullptr;
     // The star flight: the pool of star icons (made by `starObj`) and the target.
@@ -46,8 +50,9 @@ public:
     void StarAnimHome(engine::Vec3 start);
 
     void OnClick(int index);
-    // Sets the current position to the furthest level and opens it.
-    void OnContinueClick();
+    // Shares kShareText with the configuration's shareUrlStr (logged as
+    // "shareUrl:" + link); nothing but the log without a client.
+    void OnShareBtnClick();
 
     // The position Play continues at: the unlocked one, or the very last
     // level once every world is done.

@@ -144,12 +144,10 @@ void HomeScreen::Build(engine::Engine& /*engine*/, Node* root) {
     BuildLogo(root);
     BuildProgress(root);
 
+    // Play leads to the world map; the world map plays its own music.
     auto* play = Pill<engine::Button>(root, "PlayButton", {kPlayX, kPlayY}, {600, 180}, "PLAY",
                                       Theme::kAccent, Theme::kWhite, 84);
-    play->AddOnClick([home] { home->OnContinueClick(); });
-    auto* worlds = Pill<engine::Button>(root, "WorldsButton", {kWorldsX, kWorldsY}, {460, 130},
-                                        "Worlds", Theme::kButtonFace, Theme::kInk, 60);
-    worlds->AddOnClick([home] { home->OnClick(HomeController::PLAY); });
+    play->AddOnClick([home] { home->OnClick(HomeController::PLAY); });
 
     Node* social = Box(root, "SocialButton", {kSocialX, kSocialY}, {130, 130});
     Shadow(social, 0, Shape::Kind::Ellipse);
@@ -159,6 +157,10 @@ void HomeScreen::Build(engine::Engine& /*engine*/, Node* root) {
     Label(social->AddChild("Icon"), "f", 86, Theme::kWhite)->node()->StretchToParent();
     social->AddComponent<engine::Button>()->AddOnClick(
         [home] { home->OnClick(HomeController::FACEBOOK); });
+
+    auto* share = Pill<engine::Button>(root, "ShareButton", {kShareX, kShareY}, {240, 110}, "Share",
+                                       Theme::kButtonFace, Theme::kInk, 48);
+    share->AddOnClick([home] { home->OnShareBtnClick(); });
 
     // The finger points at Play from its lower right (offsets from the centre).
     home->finger = Finger(root, {kPlayX + 190 - 540, kPlayY - 100 - 960});

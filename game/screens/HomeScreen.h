@@ -1,8 +1,8 @@
 #pragma once
 // Builds the home screen under `root`: the world's sky, the title with its
-// letter tiles, a card with the player's progress, the Play pill
-// (continue), the Worlds pill (world map), the social button, the
-// first-run finger, and the dialog stack. Its signature is a scene builder.
+// letter tiles, a card with the player's progress, the Play pill (world
+// map), the social and share buttons, the first-run finger, and the dialog
+// stack. Its signature is a scene builder.
 
 namespace engine {
 class Engine;
@@ -15,9 +15,9 @@ public:
 
     // Button centres in reference units from the lower-left corner.
     static constexpr float kPlayX = 540, kPlayY = 760;
-    static constexpr float kWorldsX = 540, kWorldsY = 570;
     // Above the bottom strip that a banner advertisement covers.
     static constexpr float kSocialX = 120, kSocialY = 250;
+    static constexpr float kShareX = 330, kShareY = 250;
 
     static void Build(engine::Engine& engine, engine::Node* root);
 };

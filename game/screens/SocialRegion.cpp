@@ -1,6 +1,7 @@
 #include "game/screens/SocialRegion.h"
 
 #include "engine/Engine.h"
+#include "engine/Log.h"
 #include "engine/Node.h"
 #include "engine/Tween.h"
 #include "game/level/ConfigController.h"
@@ -16,13 +17,21 @@ void SocialRegion::OnDestroy() {
 }
 
 std::string SocialRegion::PageLink(const std::string& pageId) {
-    return "fb://page/" + pageId;
+    return "https://www.facebook.com/" + pageId;
 }
 
-void SocialRegion::OpenFacebookPage() {
+bool SocialRegion::OpenFacebookPage() {
     const std::string id = ConfigController::Config().facebookPageID;
-    if (openPage) openPage(PageLink(id));
+    if (id.empty()) {
+        engine::Log::Warning("social: no page is configured");
+        return false;
+    }
+    if (!openPage || !openPage(PageLink(id))) {
+        engine::Log::Warning("social: the page could not be opened");
+        return false;
+    }
     CPrefs::SetInt(std::string(Prefs::KEY_LIKE_PAGE) + id, 1);
+    return true;
 }
 
 void SocialRegion::Show() {

@@ -48,12 +48,21 @@ constexpr float kCancelX = DesktopOverlays::kCancelPos.x - 540;
 constexpr float kConfirmX = DesktopOverlays::kConfirmPos.x - 540;
 constexpr size_t kMaxShownBytes = 80;
 
-// Runs the overlays' per-frame work.
+// Runs the overlays' per-frame work: the fit to the screen, the back key
+// and the screens' clocks.
 class OverlayDriver : public engine::Behaviour {
 public:
     std::weak_ptr<DesktopOverlays> owner;
     void Update() override {
-        if (auto o = owner.lock()) o->Tick(engine().time().unscaledDeltaTime);
+        auto o = owner.lock();
+        if (!o) return;
+        o->Refit();
+        engine::Input& input = engine().input();
+        if (input.CapturedBackPressed()) {
+            input.TakeBack();
+            o->PressBack();
+        }
+        o->Tick(engine().time().unscaledDeltaTime);
     }
 };
 
@@ -223,8 +232,12 @@ DesktopOverlays::DesktopOverlays(Settings settings, AnswerFn answer)
     : settings_(settings), answer_(std::move(answer)) {}
 
 DesktopOverlays::~DesktopOverlays() {
-    // Whatever is still drawn goes with its owner.
-    if (Node* layer = layer_.Get()) layer->engine().Destroy(layer);
+    // Whatever is still drawn goes with its owner, and the back key goes
+    // back to the game.
+    if (Node* layer = layer_.Get()) {
+        if (current_) layer->engine().input().CaptureBack(false);
+        layer->engine().Destroy(layer);
+    }
 }
 
 Node* DesktopOverlays::Layer() const {
@@ -248,11 +261,21 @@ Node* DesktopOverlays::EnsureLayer(bool required) {
     canvas->sortingLayer = kSortingLayer;
     canvas->sortingOrder = kAdOrder;
     layer->AddComponent<OverlayDriver>()->owner = weak_from_this();
+    // Everything is laid out in the game's reference units, in a frame
+    // that covers the whole screen at the fit's scale.
+    Node* fitted = layer->AddChild("Fitted");
+    fitted->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
     layer_ = {layer, layer->LifeToken()};
+    fitted_ = {fitted, fitted->LifeToken()};
     layerEngine_ = eng;
+    fittedFor_ = {};
+    Refit();
     banner_ = native_ = float_ = {};
     // A screen that was up on a layer that went away is shown again.
-    if (current_) Build(*current_);
+    if (current_) {
+        Build(*current_);
+        CaptureBack();
+    }
     return layer;
 }
 
@@ -293,6 +316,55 @@ void DesktopOverlays::ShowRestore(JObjectPtr request, int32_t id) {
     Enqueue(std::move(r));
 }
 
+float DesktopOverlays::FitScale(Vec2 screen) {
+    // As the game's screen fit scales its reference layout: by the width on
+    // a screen relatively taller than the reference, else by the height.
+    const Vec2 ref = engine::Engine::kReferenceSize;
+    if (!(screen.x > 0) || !(screen.y > 0)) return 1;
+    return ref.y / ref.x < screen.y / screen.x ? screen.x / ref.x : screen.y / ref.y;
+}
+
+void DesktopOverlays::Refit() {
+    Node* fitted = fitted_.Get();
+    if (!fitted) return;
+    const Vec2 screen = fitted->engine().screenSize();
+    if (screen == fittedFor_) return;
+    fittedFor_ = screen;
+    const float k = FitScale(screen);
+    fitted->SetSize({screen.x / k, screen.y / k});
+    fitted->SetAnchoredPosition({0, 0});
+    fitted->SetLocalScale({k, k, 1});
+}
+
+Node* DesktopOverlays::Space() const {
+    return fitted_.Get();
+}
+
+void DesktopOverlays::PressBack() {
+    Screen* s = Live();
+    if (!s) return;
+    // Back does what the screen's way out does: Close on an ad (once it
+    // can be closed; a video closed early pays nothing), Cancel on the
+    // store's screens (not while the store is asked).
+    switch (s->req.kind) {
+        case Kind::Interstitial:
+        case Kind::Video:
+            OnClose();
+            break;
+        case Kind::Payment:
+        case Kind::Restore:
+            OnCancel();
+            break;
+        case Kind::None:
+            break;
+    }
+}
+
+void DesktopOverlays::CaptureBack() {
+    engine::Engine* eng = layerEngine_ && layer_.Get() ? layerEngine_ : engine::Engine::Current();
+    if (eng) eng->input().CaptureBack(current_.has_value());
+}
+
 void DesktopOverlays::Enqueue(Request r) {
     EnsureLayer(true);
     r.serial = ++serial_;
@@ -306,6 +378,7 @@ void DesktopOverlays::PresentNext() {
     current_->req = std::move(queue_.front());
     queue_.pop_front();
     Build(*current_);
+    CaptureBack();
     Kind k = current_->req.kind;
     if (k == Kind::Interstitial || k == Kind::Video) answer_(current_->req.startId, "{}");
 }
@@ -313,9 +386,9 @@ void DesktopOverlays::PresentNext() {
 // Building -------------------------------------------------------------------
 
 void DesktopOverlays::Build(Screen& s) {
-    Node* layer = EnsureLayer(true);
+    EnsureLayer(true);
     static const char* names[] = {"", "Interstitial", "RewardedVideo", "Payment", "Restore"};
-    Node* root = layer->AddChild(names[static_cast<int>(s.req.kind)]);
+    Node* root = Space()->AddChild(names[static_cast<int>(s.req.kind)]);
     root->StretchToParent();
     auto* canvas = root->AddComponent<engine::Canvas>();
     canvas->sortingLayer = kSortingLayer;
@@ -355,8 +428,8 @@ void DesktopOverlays::Build(Screen& s) {
 }
 
 void DesktopOverlays::BuildAd(Screen& s, Node* card) {
-    AddText(card, "Title", "Advertisement", 68, kInk, true, {0, 300}, {760, 110});
-    AddText(card, "Placement", PlacementLine(s.req.placement), 40, kMuted, false, {0, 225},
+    AddText(card, "Title", "Advertisement", 68, kInk, true, {0, 300}, {760, 100});
+    AddText(card, "Placement", PlacementLine(s.req.placement), 40, kMuted, false, {0, 215},
             {760, 60});
     Node* panel = card->AddChild("Panel");
     panel->SetSize({740, 330});
@@ -375,8 +448,8 @@ void DesktopOverlays::BuildAd(Screen& s, Node* card) {
 }
 
 void DesktopOverlays::BuildVideo(Screen& s, Node* card) {
-    AddText(card, "Title", "Rewarded video", 68, kInk, true, {0, 300}, {760, 110});
-    AddText(card, "Placement", PlacementLine(s.req.placement), 40, kMuted, false, {0, 225},
+    AddText(card, "Title", "Rewarded video", 68, kInk, true, {0, 300}, {760, 100});
+    AddText(card, "Placement", PlacementLine(s.req.placement), 40, kMuted, false, {0, 215},
             {760, 60});
     Node* panel = card->AddChild("Panel");
     panel->SetSize({740, 260});
@@ -427,7 +500,7 @@ void DesktopOverlays::BuildPayment(Screen& s, Node* card) {
     double cn = (*info)["cnPrice"]->OptDouble(0);
     if (cn > 0) price += "  (\u00a5" + Money(cn) + ")";
 
-    AddText(card, "Title", "Confirm purchase", 68, kInk, true, {0, 300}, {760, 110});
+    AddText(card, "Title", "Confirm purchase", 68, kInk, true, {0, 300}, {760, 100});
     AddText(card, "Product", product, 54, kInk, true, {0, 190}, {760, 80});
     AddText(card, "Price", price, 62, kPrimary, true, {0, 105}, {760, 84});
     AddText(card, "Description", Shorten((*info)["desc"]->OptString(), 120), 42, kMuted, false,
@@ -445,7 +518,7 @@ void DesktopOverlays::BuildRestore(Screen& s, Node* card) {
     const JObjectPtr& info = s.req.info;
     std::string name = (*info)["name"]->OptString();
     if (name.empty()) name = "Product " + std::to_string((*info)["id"]->OptInt(0));
-    AddText(card, "Title", "Restore purchase", 68, kInk, true, {0, 300}, {760, 110});
+    AddText(card, "Title", "Restore purchase", 68, kInk, true, {0, 300}, {760, 100});
     AddText(card, "Product", Shorten(name, 60), 54, kInk, true, {0, 170}, {760, 80});
     AddText(card, "Message", "Restore this purchase on this computer?", 44, kMuted, false, {0, 40},
             {740, 140}, true);
@@ -599,6 +672,7 @@ void DesktopOverlays::Finish(std::string content) {
         root->engine().Destroy(root);
     }
     current_.reset();
+    CaptureBack();
     AnswerOnce(req, std::move(content));
     PresentNext();
 }
@@ -686,10 +760,9 @@ void DesktopOverlays::RemoveHeld(Held& h) {
 }
 
 void DesktopOverlays::ShowBanner(const std::string& placement) {
-    Node* layer = EnsureLayer(false);
-    if (!layer) return;
+    if (!EnsureLayer(false)) return;
     RemoveHeld(banner_);
-    Node* n = layer->AddChild("Banner");
+    Node* n = Space()->AddChild("Banner");
     n->SetAnchors({0, 0}, {1, 0});
     n->SetPivot({0.5f, 0});
     n->SetSizeDelta({0, kBannerHeight});
@@ -749,9 +822,8 @@ bool DesktopOverlays::ShowAdRect(Slot slot, const std::string& placement, const 
             "nothing is drawn");
         return false;
     }
-    Node* layer = EnsureLayer(false);
-    if (!layer) return false;
-    Node* n = layer->AddChild(slot == Slot::Native ? "NativeAd" : "FloatAd");
+    if (!EnsureLayer(false)) return false;
+    Node* n = Space()->AddChild(slot == Slot::Native ? "NativeAd" : "FloatAd");
     // Fractions from the top-left corner; anchors count from the bottom-left.
     float bottom = std::max(0.f, 1 - f->top - f->height);
     float top = std::min(1.f, 1 - f->top);

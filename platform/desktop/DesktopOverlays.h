@@ -8,8 +8,12 @@
 //
 // Modal screens (one at a time; later requests wait in a queue and are
 // shown in order): a rounded card over the dimmed screen, in the look of
-// the game's dialogs. The dimmed backdrop catches every press, so nothing
-// underneath reacts while one is up.
+// the game's dialogs. The dimmed backdrop catches every press, and the
+// screen takes the back key (engine::Input::CaptureBack), so nothing
+// underneath reacts while one is up. Back presses the screen's way out:
+// Close on an ad (an interstitial once it can be closed; a video closed
+// before its end pays nothing), Cancel on a payment or restore (not while
+// the store is being asked).
 //   Interstitial  "Advertisement", the placement, a Close button usable
 //                 after InterCloseDelay seconds. Start answer "{}" when
 //                 shown, finish answer "{}" when closed.
@@ -27,16 +31,21 @@
 // Every answer goes through the AnswerFn, which delivers it in a later
 // frame; each request is answered exactly once.
 //
+// Everything is laid out in the game's 1080x1920 reference units, fitted to
+// the screen as the game's screens are: scaled by the width on a screen
+// relatively taller than the reference, else by the height, about the
+// screen's centre. The dimmed backdrop covers the whole screen.
+//
 // Button positions, for `tap X Y` in headless scripts (1080x1920 reference
 // space, y up from the bottom edge; the card is 860 x 800 centred on the
-// screen, on other screen sizes positions keep their offset from the
-// centre). Every button is 360 x 120:
+// screen, so on any screen the positions are where the game's own
+// reference layout puts them). Every button is 360 x 120:
 //   Close    (540, 670)   interstitial, rewarded video
 //   Cancel   (340, 670)   payment, restore
 //   Confirm  (740, 670)   payment, restore
 // Anything else:
-//   banner           a strip over the full width, 150 high, at the bottom
-//                    edge; it does not catch presses;
+//   banner           a strip over the full width, 150 high (reference
+//                    units), at the bottom edge; it does not catch presses;
 //   native / float   a placeholder over the rectangle "l|t|w|h" (fractions
 //                    of the screen from the top-left corner, "." or "," as
 //                    decimal point; each value 0..1, width and height above
@@ -138,6 +147,15 @@ public:
     bool PressClose();
     bool PressConfirm();
     bool PressCancel();
+    // What the back key does on the modal screen (nothing without one).
+    void PressBack();
+
+    // The fit's scale, screen pixels per reference unit.
+    static float FitScale(engine::Vec2 screen);
+    // The frame everything is laid out in (null before the layer exists).
+    engine::Node* Space() const;
+    // Follows the screen's size (run every frame by the layer).
+    void Refit();
 
     struct Fractions {
         float left = 0, top = 0, width = 0, height = 0;
@@ -191,6 +209,8 @@ private:
     void Finish(std::string content);
     void AnswerOnce(const Request& r, std::string content);
     void RemoveHeld(Held& h);
+    // The back key is the modal screen's while one is up.
+    void CaptureBack();
     Screen* Live();
     const Screen* Live() const;
     bool Press(engine::Node* button);
@@ -198,6 +218,8 @@ private:
     Settings settings_;
     AnswerFn answer_;
     Held layer_;
+    Held fitted_;
+    engine::Vec2 fittedFor_;
     engine::Engine* layerEngine_ = nullptr;
     Held banner_, native_, float_;
     std::optional<Screen> current_;

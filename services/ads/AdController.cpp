@@ -9,7 +9,8 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "json/JObject.h"
-#include "services/audio/Sound.h"
+#include "services/audio/AdSilence.h"
+#include "services/prefs/Prefs.h"
 #include "services/prefs/SecurePrefs.h"
 #include "services/utils/Timer.h"
 
@@ -28,12 +29,24 @@ void AdController::IsRemovedAd(bool removed) {
     SecurePrefs::SetBool(kRemovedAdKey, removed);
 }
 
-void AdController::MuteForAd() {
-    if (Sound::IsEnabled()) Sound::SetEnabled(false);
+void AdController::AdAudio::Begin() {
+    if (silenced_) return;
+    silenced_ = true;
+    AdSilence::Begin();
 }
 
-void AdController::UnmuteAfterAd() {
-    if (!Sound::IsEnabled()) Sound::SetEnabled(true);
+void AdController::AdAudio::End() {
+    if (!silenced_) return;
+    silenced_ = false;
+    AdSilence::End();
+}
+
+bool AdController::PacingAllows() const {
+    // The first sub-world holds more than adFreeLevels levels, so the
+    // ad-free levels are all in it.
+    const bool pastFreeLevels = Prefs::unlockedWorld() > 0 || Prefs::unlockedSubWorld() > 0 ||
+                                Prefs::unlockedLevel() >= adFreeLevels;
+    return pastFreeLevels && levelsSinceAd >= levelsBetweenAds;
 }
 
 void AdController::Awake() {
@@ -100,25 +113,30 @@ void AdController::OnOutGame() {
 }
 
 void AdController::ShowInter(const std::string& placement) {
-    if (isShowInter || IsRemovedAd()) return;
+    if (isShowInter || IsRemovedAd() || !PacingAllows()) return;
     VelaPlugin::AdsModule* ads = Ads();
     if (!ads) return;
     // The plug-in may answer after this controller has gone (a test that
     // tears the services down); the answers then only restore the sound.
     std::weak_ptr<void> alive = LifeToken();
+    // The gap counts from the request: an ad the plug-in is slow to show
+    // (or never shows) is not followed by another one at once.
+    levelsSinceAd = 0;
+    auto audio = std::make_shared<AdAudio>();
     ads->ShowInter(
         placement,
-        [this, alive](JObjectPtr) {
+        [this, alive, audio](JObjectPtr) {
             if (!alive.expired()) isShowInter = true;
-            MuteForAd();
+            audio->Begin();
         },
-        [this, alive](JObjectPtr) {
-            UnmuteAfterAd();
+        [this, alive, audio](JObjectPtr) {
+            audio->End();
             if (!alive.expired()) isShowInter = false;
         });
 }
 
 void AdController::ShowInterBeforeStartGame(int world, int level) {
+    ++levelsSinceAd;
     if (Client::Ins && Client::Ins->Config)
         startShowInterIndex = Client::Ins->Config->startShowInterIndex;
     if (startShowInterIndex <= 2) return;
@@ -139,10 +157,11 @@ void AdController::OnPurchaseSucceed() {
 void AdController::ShowRewardedVideo(const std::string& placement, std::function<void()> onReward) {
     VelaPlugin::AdsModule* ads = Ads();
     if (!ads) return;
+    auto audio = std::make_shared<AdAudio>();
     ads->ShowVideo(
-        placement, [](JObjectPtr) { MuteForAd(); },
-        [onReward = std::move(onReward)](JObjectPtr answer) {
-            UnmuteAfterAd();
+        placement, [audio](JObjectPtr) { audio->Begin(); },
+        [audio, onReward = std::move(onReward)](JObjectPtr answer) {
+            audio->End();
             bool earned = answer && (*answer)["Status"]->OptBool(false);
             if (earned && onReward) onReward();
         });

@@ -3,6 +3,7 @@
 #include "engine/AudioSource.h"
 #include "engine/Engine.h"
 #include "engine/Timer.h"
+#include "services/audio/AdSilence.h"
 #include "services/prefs/CPrefs.h"
 #include "services/prefs/Prefs.h"
 
@@ -21,6 +22,10 @@ void Music::UpdateSetting() {
         Play();
     else
         audioSource->Stop();
+}
+
+void Music::ApplySilence() {
+    if (audioSource) audioSource->SetMute(AdSilence::Active());
 }
 
 void Music::Play(Type type) {

@@ -36,6 +36,9 @@ public:
     static void SetEnabled(bool enabled, bool updateMusic);
     // Switch off: stop at once. Switch on: Play().
     void UpdateSetting();
+    // Mutes the source exactly while an advert plays (AdSilence); the track
+    // runs on underneath.
+    void ApplySilence();
 
     // Starts the track change to `type`, unless it is None or already
     // playing. A new change replaces one still fading.
@@ -49,6 +52,7 @@ public:
     bool changing() const { return change_ != 0; }
 
     void Awake() override;
+    void Start() override { ApplySilence(); }
     void OnDestroy() override;
 
 private:

@@ -4,6 +4,7 @@
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "engine/Text.h"
+#include "services/dialogs/DialogController.h"
 
 std::string SettingsDialog::VersionText(const std::string& version, int patchVersion) {
     if (patchVersion < 0) return version;
@@ -57,6 +58,10 @@ void SettingsDialog::RemoveFeedbackRow() {
 
 void SettingsDialog::OnHowToPlay() {
     engine::Log::Info("how to Play");
+    PlayButton();
+    // The first level's help, stacked: closing it comes back here.
+    if (DialogController::instance)
+        DialogController::instance->ShowDialog(DialogType::HowtoPlay, DialogShow::STACK);
 }
 
 void SettingsDialog::OnFeedBack() {

@@ -1,6 +1,7 @@
 #pragma once
-// The settings dialog: the sound and music toggles, a how-to-play button, a
-// feedback button and the version row. The toggles are self-contained (they
+// The settings dialog: the sound and music toggles, a how-to-play button
+// (the first level's help, stacked over this dialog), a feedback button and
+// the version row. The toggles are self-contained (they
 // read and store their switches); the dialog wires the buttons and fills
 // the version row at its start.
 //

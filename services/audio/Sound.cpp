@@ -1,6 +1,7 @@
 #include "services/audio/Sound.h"
 
 #include "engine/AudioSource.h"
+#include "services/audio/AdSilence.h"
 #include "services/prefs/CPrefs.h"
 #include "services/prefs/Prefs.h"
 
@@ -14,7 +15,9 @@ void Sound::SetEnabled(bool enabled) {
 }
 
 void Sound::UpdateSetting() {
-    if (audioSource) audioSource->SetMute(!IsEnabled());
+    // An advert silences both sources without touching the switch.
+    if (audioSource) audioSource->SetMute(!IsEnabled() || AdSilence::Active());
+    if (loopAudioSource) loopAudioSource->SetMute(AdSilence::Active());
 }
 
 void Sound::PlayButton(Button type) {

@@ -31,7 +31,8 @@ public:
     static bool IsMuted() { return !IsEnabled(); }
     // Stores the switch, then applies it to the live player's source.
     static void SetEnabled(bool enabled);
-    // Mutes `audioSource` exactly when the switch is off.
+    // Mutes `audioSource` exactly when the switch is off, and both sources
+    // while an advert plays (AdSilence).
     void UpdateSetting();
 
     void PlayButton(Button type = Button::Default);

@@ -2,6 +2,7 @@
 
 #include "engine/Animator.h"
 #include "engine/Engine.h"
+#include "services/dialogs/DialogController.h"
 #include "services/utils/Timer.h"
 
 void Dialog::PlayButton() {
@@ -17,7 +18,19 @@ void Dialog::Start() {
 }
 
 void Dialog::Update() {
-    if (enableEscape && engine().input().BackPressed()) Close();
+    if (!enableEscape || !BackForThisDialog()) return;
+    Close();
+}
+
+bool Dialog::BackForThisDialog() {
+    engine::Input& input = engine().input();
+    if (!input.BackPressed()) return false;
+    // Only the top-most dialog answers; a dialog left visible under
+    // another one (OVER_CURRENT) does not.
+    const DialogController* stack = DialogController::instance;
+    if (stack && stack->current && stack->current != this) return false;
+    input.TakeBack();
+    return true;
 }
 
 bool Dialog::IsIdle() {

@@ -3,7 +3,8 @@
 // shown (its animator plays "show"), possibly hidden under another dialog and
 // shown again, then closed: the animator plays "hide" and the dialog object
 // is destroyed when the hide clip has ended. With `enableEscape` the back
-// key closes it.
+// key closes it while it is the top-most dialog (the press is then taken,
+// so nothing underneath answers it too).
 
 #include <functional>
 #include <string>
@@ -48,6 +49,11 @@ public:
     void Hide();
     bool IsIdle();
     bool IsShowing() const { return isShowing; }
+
+protected:
+    // Whether a back press of this frame is this dialog's (it is the
+    // top-most one); the press is taken when it is.
+    bool BackForThisDialog();
 
 private:
     engine::Signal<>::Handle completeHandle_ = 0;

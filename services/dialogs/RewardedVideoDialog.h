@@ -1,10 +1,12 @@
 #pragma once
-// Tells how many stars a watched video paid.
+// Tells how many stars a watched video paid. Back closes it like Claim.
 
 #include "services/dialogs/Dialog.h"
 
 class RewardedVideoDialog : public Dialog {
 public:
+    RewardedVideoDialog() { enableEscape = true; }
+
     engine::Text* amountText = nullptr;
     engine::Text* messageText = nullptr;
 

@@ -42,11 +42,11 @@ std::string NotificationController::LetterMessage(const std::string& letter) {
 }
 
 std::string NotificationController::RubyMessage(int amount) {
-    return "You got " + std::to_string(amount) + " free rubies. Let's play and challenge yourself";
+    return "You got " + std::to_string(amount) + " free stars. Let's play and challenge yourself";
 }
 
 std::string NotificationController::ReturnToast(int total) {
-    return "You got " + std::to_string(total) + " free rubies";
+    return "You got " + std::to_string(total) + " free stars";
 }
 
 double NotificationController::Now() const {

@@ -2,7 +2,7 @@
 // Return notifications. When the game leaves the foreground (pause or quit)
 // up to seven local notifications are scheduled: two that promise a letter
 // of the level in progress (after 24 and 48 h, only when the saved board
-// has enough hidden cells) and five star ("ruby") gifts of 5, 6 or 7 stars
+// has enough hidden cells) and five star gifts of 5, 6 or 7 stars
 // each (after 96, 168, 240, 360 and 720 h); the time of leaving is stored
 // as the action "out_game". When the game comes back (start or resume) the
 // absence is measured, the promised letters are revealed in the saved
@@ -67,7 +67,7 @@ public:
 
     static std::string LetterTitle() { return "Unlock letter"; }
     static std::string LetterMessage(const std::string& letter);
-    static std::string RubyTitle() { return "Ruby gift"; }
+    static std::string RubyTitle() { return "Star gift"; }
     static std::string RubyMessage(int amount);
     static std::string ReturnToast(int total);
     // A return toast still waiting for a screen's toast (empty: none).

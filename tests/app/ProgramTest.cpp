@@ -130,9 +130,11 @@ TEST_F(ProgramTest, SolvingTheFirstLevelUnlocksTheNextOneForGood) {
     // "net" and "ten" are its two answers.
     std::string data = (dir_ / "data").string();
     // The start screen boots the client first, then fades to the home
-    // screen, whose Play button is at (540, 760).
+    // screen, whose Play button (540, 760) leads over the world map's first
+    // card (540, 1446) and the level select's first level (167, 1501).
     std::string script = Write("solve.txt",
-                               "wait 1.5\ntap 540 760\nwait 1\nkey back\nwait 0.5\n"
+                               "wait 1.5\ntap 540 760\nwait 1\ntap 540 1446\nwait 1\n"
+                               "tap 167 1501\nwait 1.5\nkey back\nwait 0.5\n"
                                "drag 336 446 745 446 534 799 0.5\nwait 1\n"
                                "drag 534 799 745 446 336 446 0.5\nwait 2.5\n");
     Result r = Run({"--headless", "--data-dir", data, "--script", script});
@@ -178,10 +180,11 @@ TEST_F(ProgramTest, TheStartScreenBootsAndMovesOnHome) {
 
 TEST_F(ProgramTest, HeadlessScreensOfOtherSizesAndTheirScreenshots) {
     std::string data = (dir_ / "data").string();
-    // Script points are in the 1080x1920 layout: the same tap reaches the
-    // Play button on a landscape screen.
+    // Script points are in the 1080x1920 layout: the same taps lead from
+    // the home screen's Play to the first level on a landscape screen.
     std::string script = Write("wide.txt",
                                "wait 1.5\nscreenshot home\ntap 540 760\nwait 1\n"
+                               "tap 540 1446\nwait 1\ntap 167 1501\nwait 1.5\n"
                                "screenshot play\n");
     Result r = Run({"--headless", "--screen", "2048x1536", "--data-dir", data, "--script", script,
                     "--screenshot-dir", (dir_ / "shots").string()});

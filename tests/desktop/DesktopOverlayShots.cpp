@@ -2,7 +2,8 @@
 // files: the interstitial (waiting, then closable), the rewarded video
 // (counting down, then earned), the payment and restore screens, and the
 // banner with native and float placeholders.
-// Usage: desktop_screenshots [OUTPUT_DIR] (default: the current directory).
+// Usage: desktop_screenshots [OUTPUT_DIR [WIDTHxHEIGHT]] (default: the
+// current directory, the 1080x1920 reference screen).
 
 #include <cstdio>
 #include <filesystem>
@@ -31,14 +32,21 @@ struct Quiet : NativeCallbackProxy {
     void onEvent(const std::string&, const std::string&) override {}
 };
 
-// Something game-like underneath, to show the dimming.
+// Something game-like underneath, to show the dimming: a sky over the
+// whole screen and a few buttons in the game's fitted reference layout.
 void BuildBackdrop(engine::Engine& e) {
-    engine::Node* bg = e.CreateNode("Backdrop");
-    bg->StretchToParent();
-    auto* s = bg->AddComponent<engine::Shape>();
+    engine::Node* sky = e.CreateNode("Backdrop");
+    sky->StretchToParent();
+    auto* s = sky->AddComponent<engine::Shape>();
     s->gradient = true;
     s->color = engine::Color::Hex(0x2E6FA8);
     s->topColor = engine::Color::Hex(0x8FD3F4);
+    const engine::Vec2 screen = e.screenSize();
+    const float k = VelaPlugin::Desktop::DesktopOverlays::FitScale(screen);
+    engine::Node* bg = sky->AddChild("Layout");
+    bg->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    bg->SetSize(engine::Engine::kReferenceSize);
+    bg->SetLocalScale({k, k, 1});
     for (int i = 0; i < 3; ++i) {
         engine::Node* b = bg->AddChild("Button");
         b->SetSize({640, 150});
@@ -71,8 +79,17 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(dir);
     engine::Log::SetStderr(false);
     testing_support::UseProjectAssets();
-    testing_support::Harness h;
-    platform::SoftwareRenderer renderer(1080, 1920);
+    engine::Vec2 screen = engine::Engine::kReferenceSize;
+    if (argc > 2) {
+        int w = 0, hgt = 0;
+        if (std::sscanf(argv[2], "%dx%d", &w, &hgt) != 2 || w <= 0 || hgt <= 0) {
+            std::fprintf(stderr, "desktop_screenshots: bad screen size %s\n", argv[2]);
+            return 2;
+        }
+        screen = {float(w), float(hgt)};
+    }
+    testing_support::Harness h(screen);
+    platform::SoftwareRenderer renderer(int(screen.x), int(screen.y));
     h.engine().SetTextMeasurer(&renderer);
     BuildBackdrop(h.engine());
 

@@ -37,6 +37,7 @@
 #include "services/GameServices.h"
 #include "services/ads/AdController.h"
 #include "services/ads/RewardedButton.h"
+#include "services/audio/AdSilence.h"
 #include "services/audio/Sound.h"
 #include "services/dialogs/DialogController.h"
 #include "services/notify/NotificationController.h"
@@ -172,8 +173,11 @@ TEST_F(ClientE2E, BuyingAStarPackCreditsItAndEndsInterstitialsForGood) {
     EventCenter::AddListener(EventDefine::PurchaseSuc,
                              CallBack<>(this, "count", [&] { ++paidEvents; }));
 
-    // Before any purchase the paced interstitial comes after 60 s.
-    Pass(61);
+    // A player past the ad-free levels, the gap between ads lifted: before
+    // any purchase the paced interstitial comes after 120 s.
+    Prefs::unlockedLevel(10);
+    AdController::instance->levelsBetweenAds = 0;
+    Pass(121);
     ASSERT_EQ(Calls("showInterAds"), 1u);
     ASSERT_TRUE(Run([&] { return overlay().IsShowing(); }));
     ASSERT_TRUE(Run([&] { return overlay().CloseReady(); }));
@@ -304,7 +308,8 @@ TEST_F(ClientE2E, ARewardedVideoPaysWhenWatchedAndNothingWhenClosedEarly) {
 
     button->OnClick();
     ASSERT_TRUE(Run([&] { return overlay().IsShowing(); }));
-    EXPECT_FALSE(Sound::IsEnabled());  // muted while the video plays
+    ASSERT_TRUE(Run([] { return AdSilence::Active(); }));  // silent while it plays
+    EXPECT_TRUE(Sound::IsEnabled());                       // the switch is left alone
     Pass(5.5);
     ASSERT_TRUE(overlay().RewardEarned());
     overlay().PressClose();
@@ -332,14 +337,14 @@ TEST_F(ClientE2E, ComingBackAfterAnAbsencePaysTheGiftsThatFellDue) {
 
     h.engine().Pause(true);
     std::string pending = ReadData("notifications.json");
-    EXPECT_NE(pending.find("Ruby gift"), std::string::npos);
+    EXPECT_NE(pending.find("Star gift"), std::string::npos);
     int promised = Prefs::noti3Ruby() + Prefs::noti4Ruby();
     int before = CurrencyController::GetBalance();
 
     now += 170 * 3600.0;  // past the 96- and 168-hour gifts
     h.engine().Pause(false);
     EXPECT_EQ(CurrencyController::GetBalance(), before + promised);
-    EXPECT_EQ(ReadData("notifications.json").find("Ruby gift"), std::string::npos);
+    EXPECT_EQ(ReadData("notifications.json").find("Star gift"), std::string::npos);
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
-// The ads policy: the paced interstitials (60 s outside the play screen,
-// 90 s on it, paused by a held touch and by a running ad), the pre-level
-// interstitial rule, a purchase removing ads, the sound switch around ads,
-// and the banner and free-stars components.
+// The ads policy: the paced interstitials (120 s outside the play screen,
+// 180 s on it, paused by a held touch and by a running ad), the pre-level
+// interstitial rule, the pacing by levels (the first ten levels free of
+// ads, a few levels between two), a purchase removing ads, the silence
+// around ads, and the banner and free-stars components.
 
 #include "client/config/ClientConfig.h"
+#include "engine/AudioSource.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "game/level/GameStaticData.h"
@@ -11,7 +13,10 @@
 #include "services/ads/AdController.h"
 #include "services/ads/RewardedButton.h"
 #include "services/ads/ShowBanner.h"
+#include "services/audio/AdSilence.h"
+#include "services/audio/Music.h"
 #include "services/audio/Sound.h"
+#include "services/prefs/Prefs.h"
 #include "services/prefs/SecurePrefs.h"
 #include "services/utils/TimerText.h"
 #include "tests/game_services/ServicesTestSupport.h"
@@ -21,13 +26,23 @@ namespace {
 constexpr const char* kInter = "showInterAds";
 constexpr const char* kVideo = "showVideoAds";
 
+// The countdown and the pre-level rule on their own: the player is past
+// the ad-free levels and the gap between ads is lifted (the pacing by
+// levels has its own tests below).
 class AdControllerTest : public services_test::ServicesFixture {
 protected:
     void SetUp() override {
         ServicesFixture::SetUp();
+        AdSilence::Reset();
         Boot();
+        Prefs::unlockedLevel(10);
         ads = Node("Ads")->AddComponent<AdController>();
+        ads->levelsBetweenAds = 0;
         harness.Step();  // Start
+    }
+    void TearDown() override {
+        ServicesFixture::TearDown();
+        AdSilence::Reset();
     }
     // One whole interstitial: the plug-in starts it, then closes it.
     void Play() {
@@ -37,8 +52,8 @@ protected:
     AdController* ads = nullptr;
 };
 
-TEST_F(AdControllerTest, FirstInterstitialOutsideThePlayScreenAfterSixtySeconds) {
-    harness.Run(59.5);
+TEST_F(AdControllerTest, FirstInterstitialOutsideThePlayScreenAfterTwoMinutes) {
+    harness.Run(119.5);
     EXPECT_EQ(Count(kInter), 0);
     harness.Run(1);
     ASSERT_EQ(Count(kInter), 1);
@@ -48,7 +63,7 @@ TEST_F(AdControllerTest, FirstInterstitialOutsideThePlayScreenAfterSixtySeconds)
 // The next wait starts when the request is made, and stands still while
 // the ad is up.
 TEST_F(AdControllerTest, ARunningAdPausesTheCountdown) {
-    harness.Run(60.5);
+    harness.Run(120.5);
     ASSERT_EQ(Count(kInter), 1);
     Start(kInter);
     EXPECT_TRUE(ads->isShowInter);
@@ -56,17 +71,17 @@ TEST_F(AdControllerTest, ARunningAdPausesTheCountdown) {
     EXPECT_EQ(Count(kInter), 1);
     Finish(kInter);
     EXPECT_FALSE(ads->isShowInter);
-    harness.Run(59);
+    harness.Run(119);
     EXPECT_EQ(Count(kInter), 1);
     harness.Run(1.5);
     EXPECT_EQ(Count(kInter), 2);
 }
 
-TEST_F(AdControllerTest, ThePlayScreenWaitsNinetySecondsAndLeavingItSixty) {
+TEST_F(AdControllerTest, ThePlayScreenWaitsThreeMinutesAndLeavingItTwo) {
     harness.Run(30);
     EventCenter::Broadcast<>(EventDefine::InGame);
     EXPECT_TRUE(ads->isInGame);
-    harness.Run(89.5);
+    harness.Run(179.5);
     EXPECT_EQ(Count(kInter), 0);
     harness.Run(1);
     ASSERT_EQ(Count(kInter), 1);
@@ -75,7 +90,7 @@ TEST_F(AdControllerTest, ThePlayScreenWaitsNinetySecondsAndLeavingItSixty) {
     harness.Run(10);
     EventCenter::Broadcast<>(EventDefine::OutGame);
     EXPECT_FALSE(ads->isInGame);
-    harness.Run(59.5);
+    harness.Run(119.5);
     EXPECT_EQ(Count(kInter), 1);
     harness.Run(1);
     ASSERT_EQ(Count(kInter), 2);
@@ -87,7 +102,7 @@ TEST_F(AdControllerTest, AHeldTouchDelaysTheRequest) {
     harness.Down({540, 960});
     harness.Run(30);
     harness.Up({540, 960});
-    harness.Run(49.5);
+    harness.Run(109.5);
     EXPECT_EQ(Count(kInter), 0);
     harness.Run(1);
     EXPECT_EQ(Count(kInter), 1);
@@ -179,19 +194,46 @@ TEST_F(AdControllerTest, RemovedAdReadsFalseWhenAbsentOrUnreadable) {
     EXPECT_TRUE(AdController::IsRemovedAd());
 }
 
-TEST_F(AdControllerTest, SoundIsOffDuringAnInterstitialAndOnAfterIt) {
+// Every source is silent while the ad is up and the switches are never
+// written: whatever the player had, on or off, is what they find after it.
+TEST_F(AdControllerTest, AnAdSilencesTheAudioAndLeavesTheSwitchesAlone) {
+    engine::Node* audio = Node("Audio");
+    auto* sound = audio->AddChild("Sound")->AddComponent<Sound>();
+    sound->audioSource = sound->node()->AddComponent<engine::AudioSource>();
+    sound->loopAudioSource = sound->node()->AddComponent<engine::AudioSource>();
+    auto* music = audio->AddChild("Music")->AddComponent<Music>();
+    music->audioSource = music->node()->AddComponent<engine::AudioSource>();
+    harness.Step();
+    for (bool soundOn : {true, false})
+        for (bool musicOn : {true, false}) {
+            SCOPED_TRACE(std::string("sound ") + (soundOn ? "on" : "off") + ", music " +
+                         (musicOn ? "on" : "off"));
+            Sound::SetEnabled(soundOn);
+            Music::SetEnabled(musicOn, true);
+            ads->ShowInter("out_game");
+            Start(kInter);
+            EXPECT_TRUE(sound->audioSource->mute());
+            EXPECT_TRUE(sound->loopAudioSource->mute());
+            EXPECT_TRUE(music->audioSource->mute());
+            EXPECT_EQ(Sound::IsEnabled(), soundOn);
+            EXPECT_EQ(Music::IsEnabled(), musicOn);
+            Finish(kInter);
+            EXPECT_EQ(sound->audioSource->mute(), !soundOn);
+            EXPECT_FALSE(sound->loopAudioSource->mute());
+            EXPECT_FALSE(music->audioSource->mute());
+            EXPECT_EQ(Sound::IsEnabled(), soundOn);
+            EXPECT_EQ(Music::IsEnabled(), musicOn);
+        }
+}
+
+// Quitting while an ad is up: the next launch reads the player's own
+// switch (nothing was stored when the ad started).
+TEST_F(AdControllerTest, QuittingDuringAnAdKeepsThePlayersSound) {
     Sound::SetEnabled(true);
     ads->ShowInter("out_game");
     Start(kInter);
-    EXPECT_FALSE(Sound::IsEnabled());
-    Finish(kInter);
-    EXPECT_TRUE(Sound::IsEnabled());
-    // A player who had it off finds it on after an ad.
-    Sound::SetEnabled(false);
-    ads->ShowInter("out_game");
-    Start(kInter);
-    EXPECT_FALSE(Sound::IsEnabled());
-    Finish(kInter);
+    ASSERT_TRUE(AdSilence::Active());
+    AdSilence::Reset();  // the process ends with the ad on screen
     EXPECT_TRUE(Sound::IsEnabled());
 }
 
@@ -207,10 +249,69 @@ TEST_F(AdControllerTest, ListenersGoWithTheController) {
 
 // ---------------------------------------------------------------------------
 
+// The pacing the game ships with, over a player's first levels: each level
+// start asks for the pre-level interstitial (the configuration's rule) and
+// the player spends the whole in-game wait on it.
+class AdPacingTest : public services_test::ServicesFixture {
+protected:
+    void SetUp() override {
+        ServicesFixture::SetUp();
+        AdSilence::Reset();
+        Boot();
+        client->Config->startShowInterIndex = 3;  // every level from the third
+        ads = Node("Ads")->AddComponent<AdController>();
+        harness.Step();
+    }
+    // Plays level `level` of the first sub-world; true when an
+    // interstitial was shown for it (closed again at once).
+    bool PlayLevel(int level) {
+        const int before = Count(kInter);
+        Prefs::unlockedLevel(level);
+        EventCenter::Broadcast<int, int>(EventDefine::InGameWithArg, 0, level);
+        EventCenter::Broadcast<>(EventDefine::InGame);
+        harness.Run(ads->inGameAdInterval + 1);
+        EventCenter::Broadcast<>(EventDefine::OutGame);
+        const int shown = Count(kInter) - before;
+        for (int i = 0; i < shown; ++i) {
+            Start(kInter);
+            Finish(kInter);
+        }
+        EXPECT_LE(shown, 1) << "level " << level;
+        return shown > 0;
+    }
+    AdController* ads = nullptr;
+};
+
+TEST_F(AdPacingTest, TheFirstTenLevelsHaveNoAdsAndLaterOnesFewOnly) {
+    EXPECT_EQ(ads->adFreeLevels, 10);
+    EXPECT_EQ(ads->levelsBetweenAds, 3);
+    for (int level = 0; level < 10; ++level)
+        EXPECT_FALSE(PlayLevel(level)) << "level " << level;
+    // Idle outside the play screen for long: still nothing that early.
+    harness.Run(10 * ads->outGameAdInterval);
+    EXPECT_EQ(Count(kInter), 0);
+
+    // From the eleventh level on: one interstitial, then at least the gap.
+    std::vector<int> withAd;
+    for (int level = 10; level < 12; ++level)
+        if (PlayLevel(level)) withAd.push_back(level);
+    Prefs::unlockedSubWorld(1);
+    for (int level = 0; level < 18; ++level)
+        if (PlayLevel(level)) withAd.push_back(12 + level);
+    ASSERT_FALSE(withAd.empty());
+    EXPECT_EQ(withAd.front(), 10);
+    for (size_t i = 1; i < withAd.size(); ++i)
+        EXPECT_GE(withAd[i] - withAd[i - 1], ads->levelsBetweenAds) << withAd[i];
+    EXPECT_GE(withAd.size(), 5u);  // ads still come, every few levels
+}
+
+// ---------------------------------------------------------------------------
+
 class RewardedButtonTest : public services_test::ServicesFixture {
 protected:
     void SetUp() override {
         ServicesFixture::SetUp();
+        AdSilence::Reset();
         Boot();
         engine::Node* n = Node("FreeStars");
         n->SetSize({100, 100});
@@ -230,8 +331,10 @@ TEST_F(RewardedButtonTest, AWatchedVideoPaysTenStarsAndStartsTheFlight) {
     ASSERT_EQ(Count(kVideo), 1);
     EXPECT_EQ(Placement(kVideo), "hallBoard_freeDiamond");
     Start(kVideo);
-    EXPECT_FALSE(Sound::IsEnabled());
+    EXPECT_TRUE(AdSilence::Active());
+    EXPECT_TRUE(Sound::IsEnabled());
     Finish(kVideo, R"({"Status":true})");
+    EXPECT_FALSE(AdSilence::Active());
     EXPECT_TRUE(Sound::IsEnabled());
     EXPECT_EQ(CurrencyController::GetBalance(), before + GameStaticData::videoReward);
     EXPECT_EQ(GameStaticData::videoReward, 10);
@@ -248,8 +351,8 @@ TEST_F(RewardedButtonTest, AVideoWithoutATrueStatusPaysNothing) {
         button->Click();
         Start(kVideo);
         Finish(kVideo, answer);
-        EXPECT_TRUE(Sound::IsEnabled()) << answer;
-        Sound::SetEnabled(false);
+        EXPECT_FALSE(Sound::IsEnabled()) << answer;
+        EXPECT_FALSE(AdSilence::Active()) << answer;
     }
     // The optional boolean read also takes the text "true".
     button->Click();

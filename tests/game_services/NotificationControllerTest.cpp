@@ -146,9 +146,9 @@ TEST_F(NotificationTest, LeavingSchedulesTwoLettersAndFiveGifts) {
         int amount = get[n]();
         EXPECT_GE(amount, 5);
         EXPECT_LE(amount, 7);
-        EXPECT_EQ(s.title, "Ruby gift");
+        EXPECT_EQ(s.title, "Star gift");
         EXPECT_EQ(s.message, "You got " + std::to_string(amount) +
-                                 " free rubies. Let's play and challenge yourself");
+                                 " free stars. Let's play and challenge yourself");
     }
     EXPECT_TRUE(Prefs::isNoti1Enabled());
     EXPECT_TRUE(Prefs::isNoti2Enabled());
@@ -173,7 +173,7 @@ TEST_F(NotificationTest, GiftAmountsAreDrawnFromFiveSixAndSeven) {
 TEST_F(NotificationTest, WithoutABoardOnlyTheGiftsAreScheduled) {
     ctrl->OutGame();
     ASSERT_EQ(notes->sent.size(), 5u);
-    EXPECT_EQ(notes->sent[0].title, "Ruby gift");
+    EXPECT_EQ(notes->sent[0].title, "Star gift");
     EXPECT_FALSE(Prefs::isNoti1Enabled());
     EXPECT_FALSE(Prefs::isNoti2Enabled());
 }
@@ -184,7 +184,7 @@ TEST_F(NotificationTest, ABoardWithTwoHiddenCellsPromisesOneLetter) {
     ASSERT_EQ(notes->sent.size(), 6u);
     EXPECT_EQ(notes->sent[0].message,
               "We unlocked a letter T for you. Open the game and continue :)");
-    EXPECT_EQ(notes->sent[1].title, "Ruby gift");
+    EXPECT_EQ(notes->sent[1].title, "Star gift");
     EXPECT_TRUE(Prefs::isNoti1Enabled());
     EXPECT_FALSE(Prefs::isNoti2Enabled());
 }
@@ -213,7 +213,7 @@ TEST_F(NotificationTest, HundredHoursGiveBothLettersAndTheFirstGift) {
     ctrl->InGame();
     EXPECT_EQ(Prefs::levelProgress(), (std::vector<std::string>{"110", "000"}));
     EXPECT_EQ(CurrencyController::GetBalance(), before + gift);
-    EXPECT_EQ(ToastText(), "You got " + std::to_string(gift) + " free rubies");
+    EXPECT_EQ(ToastText(), "You got " + std::to_string(gift) + " free stars");
     EXPECT_EQ(notes->cancels, 1);
 }
 
@@ -228,7 +228,7 @@ TEST_F(NotificationTest, EightHundredHoursGiveAllFiveGifts) {
     EXPECT_EQ(got, promised);
     EXPECT_GE(got, 25);
     EXPECT_LE(got, 35);
-    EXPECT_EQ(ToastText(), "You got " + std::to_string(got) + " free rubies");
+    EXPECT_EQ(ToastText(), "You got " + std::to_string(got) + " free stars");
 }
 
 // Each gift is due only strictly after its delay.

@@ -21,6 +21,7 @@
 #include "services/dialogs/DialogTemplates.h"
 #include "services/dialogs/RateDialog.h"
 #include "services/notify/NotificationController.h"
+#include "services/prefs/Prefs.h"
 #include "services/shop/ShopDialog.h"
 #include "tests/game_services/ServicesTestSupport.h"
 
@@ -57,6 +58,9 @@ protected:
 };
 
 TEST_F(PlayServicesTest, ThePlayScreenTellsTheAdsPolicyWhenALevelStartsAndEnds) {
+    // A player past the ad-free levels, the gap between ads lifted.
+    Prefs::unlockedSubWorld(1);
+    ads->levelsBetweenAds = 0;
     OpenPlay(0, 1, 2);
     EXPECT_TRUE(ads->isInGame);
     EXPECT_EQ(ads->_timer,

@@ -18,6 +18,7 @@
 #include "json/JObject.h"
 #include "online/gamecenter/VelaGameCenter.h"
 #include "services/ads/AdController.h"
+#include "services/audio/AdSilence.h"
 #include "services/audio/Sound.h"
 #include "services/dialogs/DialogController.h"
 #include "services/shop/ShopDialog.h"
@@ -313,8 +314,10 @@ TEST_F(ShopTest, AWatchedVideoPaysTenAndFliesFourStars) {
     ASSERT_EQ(Count("showVideoAds"), 1);
     EXPECT_EQ(Placement("showVideoAds"), "shopDialog_star");
     Start("showVideoAds");
-    EXPECT_FALSE(Sound::IsEnabled());
+    EXPECT_TRUE(AdSilence::Active());
+    EXPECT_TRUE(Sound::IsEnabled());
     Finish("showVideoAds", R"({"Status":true})");
+    EXPECT_FALSE(AdSilence::Active());
     EXPECT_TRUE(Sound::IsEnabled());
     EXPECT_EQ(CurrencyController::GetBalance(), before + 10);
 
@@ -355,7 +358,8 @@ TEST_F(ShopTest, AVideoClosedEarlyPaysNothingAndFliesNothing) {
     shop->videoButton->Click();
     Start("showVideoAds");
     Finish("showVideoAds", R"({"Status":false})");
-    EXPECT_TRUE(Sound::IsEnabled());
+    EXPECT_FALSE(Sound::IsEnabled());  // the player's own switch
+    EXPECT_FALSE(AdSilence::Active());
     EXPECT_EQ(CurrencyController::GetBalance(), before);
     EXPECT_FALSE(shop->starPool->activeSelf());
 }

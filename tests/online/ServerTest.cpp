@@ -73,6 +73,7 @@ TEST_F(ServerTest, RetriedReportIsStoredOnce) {
     JObjectPtr reply = Api("Client.Report", batch);
     EXPECT_EQ(reply->Get("P.hbTime")->OptInt(-1), 60);
     EXPECT_TRUE(reply->Get("P.config")->IsObject());
+    EXPECT_EQ(reply->Get("P.config.startShowInterIndex")->OptInt(-1), 12);
     Api("Client.Report", batch);
     // A later batch of the session without identity is attributed to it.
     Api("Client.Report", R"({"logs":[{"type":"close","sid":"s1","time":8}],"time":9})");

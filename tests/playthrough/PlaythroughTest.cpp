@@ -204,7 +204,7 @@ protected:
         ASSERT_TRUE(VelaPlugin::Client::IsInited());
         w.Wait(0.3);
         w.Shot("home");
-        w.Tap("WorldsButton");
+        w.Tap("PlayButton");
         w.Wait(1.2);
         ASSERT_EQ(flow.screen(), kWorldMap);
         w.Tap(flow.Find("Items")->Child(0));  // the first sub-world's card
@@ -241,13 +241,20 @@ protected:
         w.Shot("level-5");
         plan.play = w.Text();
 
-        // The second run: home again, and Play goes on where the first stopped.
+        // The second run: home again, and Play leads over the world map to
+        // where the first stopped.
         GameState::Reset();
         flow.Boot();
         ScriptWriter r(flow);
         r.WaitForBoot();
         r.Wait(0.3);
         r.Tap("PlayButton");
+        r.Wait(1.2);
+        ASSERT_EQ(flow.screen(), kWorldMap);
+        r.Tap(flow.Find("Items")->Child(0));
+        r.Wait(1.2);
+        ASSERT_EQ(flow.screen(), kLevelSelect);
+        r.Tap(flow.Find("ScrollContent")->Child(4));  // the furthest level, 5
         r.Wait(1.2);
         ASSERT_EQ(flow.screen(), kPlay);
         ASSERT_EQ(PlayLevel(), 4);

@@ -89,14 +89,29 @@ TEST_F(ButtonsTest, TheBackKeyOfANavigationButtonWaitsForOpenDialogs) {
 
 TEST_F(ButtonsTest, TheSocialButtonOpensThePageAndRemembersTheVisit) {
     std::vector<std::string> opened;
-    SocialRegion::openPage = [&opened](const std::string& url) { opened.push_back(url); };
+    bool opens = true;
+    SocialRegion::openPage = [&](const std::string& url) {
+        opened.push_back(url);
+        return opens;
+    };
     flow.Open(Scenes::kHome);
     const std::string id = ConfigController::Config().facebookPageID;
+    // A page that does not open is not recorded as visited.
+    opens = false;
     flow.Tap("SocialButton");
     ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0], SocialRegion::PageLink(id));
+    EXPECT_EQ(CPrefs::GetInt("like_page_" + id), 0);
+    opens = true;
+    flow.Tap("SocialButton");
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[1], "https://www.facebook.com/" + id);
     EXPECT_EQ(CPrefs::GetInt("like_page_" + id), 1);
     EXPECT_EQ(flow.screen(), Scenes::kHome);
+    // Without the app's page opener the button records nothing.
+    SocialRegion::openPage = nullptr;
+    CPrefs::SetInt("like_page_" + id, 0);
+    flow.Tap("SocialButton");
+    EXPECT_EQ(CPrefs::GetInt("like_page_" + id), 0);
 }
 
 TEST_F(ButtonsTest, TheSocialPanelSlidesInAndFlagsItsShowing) {

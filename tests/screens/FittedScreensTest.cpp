@@ -157,11 +157,11 @@ TEST_F(FittedScreensTest, TapsLandOnTheRightButtonsAfterAResize) {
     flow.harness().Tap({100, 768});
     flow.harness().Run(0.5);
     EXPECT_EQ(flow.screen(), Scenes::kHome);
-    // The Worlds pill, worked out from the layout alone: (540, 570).
-    const Vec2 worlds = Screen({540, 570});
-    EXPECT_NEAR(worlds.x, 1024, 1e-3);
-    EXPECT_NEAR(worlds.y, 768 + (570 - 960) * 0.8f, 1e-2);
-    flow.harness().Tap(worlds);
+    // The Play pill, worked out from the layout alone: (540, 760).
+    const Vec2 play = Screen({540, 760});
+    EXPECT_NEAR(play.x, 1024, 1e-3);
+    EXPECT_NEAR(play.y, 768 + (760 - 960) * 0.8f, 1e-2);
+    flow.harness().Tap(play);
     flow.harness().Run(1);
     EXPECT_EQ(flow.screen(), Scenes::kWorldMap);
 

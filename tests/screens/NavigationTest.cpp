@@ -3,6 +3,7 @@
 // and on the back key, the visit counters and the first-run fingers.
 #include <gtest/gtest.h>
 
+#include "engine/AudioSource.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
 #include "game/GameState.h"
@@ -14,6 +15,7 @@
 #include "services/audio/Music.h"
 #include "services/dialogs/DialogController.h"
 #include "services/dialogs/PauseDialog.h"
+#include "services/dialogs/YesNoDialog.h"
 #include "services/prefs/CPrefs.h"
 #include "services/prefs/Prefs.h"
 #include "services/prefs/SecurePrefs.h"
@@ -42,7 +44,7 @@ TEST_F(NavigationTest, TapsLeadFromHomeToAPlayedLevelAndTheBackKeyLeadsHome) {
     flow.Open(kHome);
     ASSERT_EQ(flow.screen(), kHome);
 
-    flow.Tap("WorldsButton");  // directly, without the fader
+    flow.Tap("PlayButton");  // directly, without the fader
     flow.harness().Step();
     ASSERT_EQ(flow.screen(), kWorldMap);
 
@@ -83,8 +85,22 @@ TEST_F(NavigationTest, TapsLeadFromHomeToAPlayedLevelAndTheBackKeyLeadsHome) {
     flow.harness().Back();
     flow.harness().Run(kChange);
     ASSERT_EQ(flow.screen(), kHome);
+    // Back on the home screen asks first: Back again (or Stay) stays, Quit
+    // quits.
+    flow.harness().Back();
+    flow.harness().Run(0.5);
+    EXPECT_FALSE(flow.engine().quitRequested());
+    ASSERT_TRUE(Showing(DialogType::QuitGame));
+    flow.harness().Back();
+    flow.harness().Run(0.5);
+    EXPECT_FALSE(DialogController::instance->IsDialogShowing());
     EXPECT_FALSE(flow.engine().quitRequested());
     flow.harness().Back();
+    flow.harness().Run(0.5);
+    auto* quit = dynamic_cast<YesNoDialog*>(DialogController::instance->current);
+    ASSERT_NE(quit, nullptr);
+    ASSERT_TRUE(Showing(DialogType::QuitGame));
+    quit->OnYesClick();
     EXPECT_TRUE(flow.engine().quitRequested());
 
     EXPECT_EQ(CPrefs::GetInt("numof_enter_scene_Home"), 2);
@@ -93,16 +109,37 @@ TEST_F(NavigationTest, TapsLeadFromHomeToAPlayedLevelAndTheBackKeyLeadsHome) {
     EXPECT_EQ(CPrefs::GetInt("numof_enter_scene_Play"), 1);
 }
 
-TEST_F(NavigationTest, MenuScreensPlayTheMenuTrackAndALevelButtonAPlayTrack) {
+// Home's Play leads along the flow: the world map with its music, then a
+// sub-world's levels, then a level with one of the play tracks.
+TEST_F(NavigationTest, PlayLeadsToTheWorldMapAndALevelButtonStartsAPlayTrack) {
+    struct Unlocked {
+        int w, s, l;
+    };
+    for (Unlocked u : {Unlocked{0, 0, 0}, Unlocked{2, 3, 11}, Unlocked{10, 0, 0}}) {
+        GameState::Reset();
+        Prefs::unlockedWorld(u.w);
+        Prefs::unlockedSubWorld(u.s);
+        Prefs::unlockedLevel(u.l);
+        flow.Open(kHome);
+        flow.Tap("PlayButton");
+        flow.harness().Step();
+        EXPECT_EQ(flow.screen(), kWorldMap) << u.w;
+    }
+    GameState::Reset();
+    Prefs::unlockedWorld(0);
+    Prefs::unlockedSubWorld(0);
+    Prefs::unlockedLevel(0);
     flow.Open(kHome);
     AudioRig::Create(flow.engine());  // the sound objects outlive the screens
     flow.harness().Step();
     ASSERT_NE(Music::instance, nullptr);
-    flow.Tap("WorldsButton");
+    Music::instance->Stop();  // whatever played before, the map starts its own
+    flow.Tap("PlayButton");
     flow.harness().Step();
     ASSERT_EQ(flow.screen(), kWorldMap);
     flow.harness().Run(0.6);  // the track changes after its fade-out
     EXPECT_EQ(Music::instance->currentType, Music::Type::Menu);
+    EXPECT_TRUE(Music::instance->audioSource->isPlaying());
     flow.Tap(Nth("Items", 0));
     flow.harness().Run(kChange);
     ASSERT_EQ(flow.screen(), kLevelSelect);
@@ -114,28 +151,13 @@ TEST_F(NavigationTest, MenuScreensPlayTheMenuTrackAndALevelButtonAPlayTrack) {
     EXPECT_TRUE(t == Music::Type::Main_0 || t == Music::Type::Main_1 || t == Music::Type::Main_2);
 }
 
-TEST_F(NavigationTest, PlayContinuesAtTheFurthestLevel) {
-    struct Case {
-        int w, s, l;     // unlocked position
-        int cw, cs, cl;  // where Play opens
-    } cases[] = {
-        {0, 0, 0, 0, 0, 0},
-        {2, 3, 11, 2, 3, 11},
-        {10, 0, 0, 9, 4, 17},  // every level solved: the last one
-    };
-    for (const Case& c : cases) {
-        GameState::Reset();
-        Prefs::unlockedWorld(c.w);
-        Prefs::unlockedSubWorld(c.s);
-        Prefs::unlockedLevel(c.l);
-        flow.Open(kHome);
-        flow.Tap("PlayButton");
-        flow.harness().Step();
-        ASSERT_EQ(flow.screen(), kPlay) << c.w;
-        EXPECT_EQ(GameState::currentWorld, c.cw);
-        EXPECT_EQ(GameState::currentSubWorld, c.cs);
-        EXPECT_EQ(GameState::currentLevel, c.cl);
-    }
+TEST_F(NavigationTest, TheProgressCardCountsLevelsOverAllWorlds) {
+    int w = 0, s = 0, l = 0;
+    Prefs::unlockedWorld(10);  // every level solved: the last one
+    HomeController::ContinuePosition(w, s, l);
+    EXPECT_EQ(w, 9);
+    EXPECT_EQ(s, 4);
+    EXPECT_EQ(l, 17);
     EXPECT_EQ(HomeController::LevelNumber(9, 4, 17), 894);
     EXPECT_EQ(HomeController::TotalLevels(), 894);
 }
@@ -171,10 +193,32 @@ TEST_F(NavigationTest, TheBackKeyPausesOnlyWhileNoDialogShows) {
     EXPECT_EQ(DialogController::instance->dialogs.size(), 1u);
 }
 
+// Back on the win dialog leaves as its Menu does (the level select, or the
+// world map after a sub-world's last level); only the top-most dialog
+// answers a press.
+TEST_F(NavigationTest, BackOnTheWinDialogLeavesAsMenuDoes) {
+    Prefs::unlockedLevel(3);
+    GameState::currentLevel = 3;
+    flow.Open(kPlay);
+    DialogController::instance->ShowDialog(DialogType::Win, DialogShow::REPLACE_CURRENT);
+    flow.harness().Run(0.5);
+    ASSERT_TRUE(Showing(DialogType::Win));
+    DialogController::instance->ShowDialog(DialogType::Ok, DialogShow::OVER_CURRENT);
+    flow.harness().Run(0.5);
+    flow.harness().Back();  // the OK dialog on top closes, the win dialog stays
+    flow.harness().Run(0.5);
+    EXPECT_EQ(flow.screen(), kPlay);
+    ASSERT_TRUE(Showing(DialogType::Win));
+    flow.harness().Back();
+    flow.harness().Run(kChange);
+    EXPECT_EQ(flow.screen(), kLevelSelect);
+    EXPECT_EQ(Prefs::unlockedLevel(), 4);
+}
+
 TEST_F(NavigationTest, FirstRunFingersShowUntilTheirScreenHasBeenLeft) {
     flow.Open(kHome);
     EXPECT_TRUE(flow.Find("Finger")->activeSelf());
-    flow.Tap("WorldsButton");
+    flow.Tap("PlayButton");
     flow.harness().Step();
     EXPECT_TRUE(flow.Find("Finger")->activeSelf());  // the world map's own
     EXPECT_TRUE(SecurePrefs::GetBool("isShowed"));

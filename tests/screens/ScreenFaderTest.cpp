@@ -53,11 +53,11 @@ TEST_F(ScreenFaderTest, AChangeLoadsAfterTheFadeOutAndUnblocksAfterTheFadeIn) {
 
 TEST_F(ScreenFaderTest, TapsDuringAChangeReachNothing) {
     flow.Open(kHome);
-    CUtils::LoadScene(1, true);
+    CUtils::LoadScene(2, true);
     flow.harness().Step();
-    flow.Tap("PlayButton");  // would open the play screen at once
+    flow.Tap("PlayButton");  // would open the world map at once
     flow.harness().Run(0.5);
-    EXPECT_EQ(flow.screen(), 1);
+    EXPECT_EQ(flow.screen(), 2);
 }
 
 TEST_F(ScreenFaderTest, FadeOutAloneCompletesWithoutALoad) {
