@@ -4,7 +4,9 @@ JOBS     ?= $(shell nproc)
 TYPE     ?= RelWithDebInfo
 GAMEARGS ?=
 
-.PHONY: all bootstrap configure build play test soak bench clean
+LIBCXX_BUILD ?= build-libcxx
+
+.PHONY: all bootstrap configure build play test soak bench check-libcxx clean
 
 all: build
 
@@ -32,5 +34,10 @@ bench: configure
 	@cmake --build $(BUILD) -j$(JOBS) --target benchmarks
 	@scripts/run-benchmarks $(BUILD)
 
+# The game and its tests built with clang and libc++, then the tests run.
+check-libcxx:
+	@scripts/bootstrap-libcxx
+	@scripts/check-libcxx $(LIBCXX_BUILD) $(JOBS) $(TYPE)
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(LIBCXX_BUILD)

@@ -4,15 +4,23 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <type_traits>
+
+#include "json/NumberText.h"
 
 namespace app {
 namespace {
 
 template <class T>
 bool ParseNumber(const std::string& s, T& out) {
-    const char* end = s.data() + s.size();
-    auto [ptr, ec] = std::from_chars(s.data(), end, out);
-    return ec == std::errc() && ptr == end;
+    if constexpr (std::is_same_v<T, double>) {
+        using VelaPlugin::Data::Json::NumberText;
+        return NumberText::ParseDouble(s, out) == NumberText::FloatResult::Ok;
+    } else {
+        const char* end = s.data() + s.size();
+        auto [ptr, ec] = std::from_chars(s.data(), end, out);
+        return ec == std::errc() && ptr == end;
+    }
 }
 
 bool ParseSize(const std::string& s, int& w, int& h) {

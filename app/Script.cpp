@@ -1,11 +1,11 @@
 #include "app/Script.h"
 
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <sstream>
 
 #include "engine/Input.h"
+#include "json/NumberText.h"
 
 namespace app {
 namespace {
@@ -17,9 +17,8 @@ constexpr double kDefaultDragSeconds = 0.3;
 
 // A finite decimal number; NaN and infinities are refused.
 bool ToNumber(const std::string& s, double& out) {
-    const char* end = s.data() + s.size();
-    auto [ptr, ec] = std::from_chars(s.data(), end, out);
-    return ec == std::errc() && ptr == end && std::isfinite(out);
+    using VelaPlugin::Data::Json::NumberText;
+    return NumberText::ParseDouble(s, out) == NumberText::FloatResult::Ok;
 }
 
 // Coordinates become floats; a value beyond the float range has no point.

@@ -3,6 +3,16 @@
 # The repository root, also when this file is included from elsewhere.
 get_filename_component(WC_ROOT "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
 
+# The libFuzzer executables (clang only; the sanitized corpus replays are
+# built with every compiler). Debian's libFuzzer runtime is built against
+# GCC's C++ library, so the libc++ toolchain turns them off.
+option(WC_LIBFUZZER "Build the libFuzzer executables when the compiler is clang" ON)
+
+# The reference service and the tests that run it or another cpp-httplib
+# server. Debian's cpp-httplib is a compiled library built against GCC's
+# C++ library, so the libc++ toolchain leaves them out.
+option(WC_REFERENCE_SERVICE "Build the reference service and the tests that use cpp-httplib" ON)
+
 # Warnings on and fatal for our own code only.
 function(wc_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow

@@ -10,9 +10,11 @@
 #include <charconv>
 #include <ctime>
 #include <system_error>
+#include <type_traits>
 #include <utility>
 
 #include "engine/Log.h"
+#include "json/NumberText.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -135,8 +137,13 @@ void AppendNumber(std::string& out, T value) {
 template <typename T>
 bool ParseCanonical(std::string_view text, T& value) {
     if (text.empty()) return false;
-    auto res = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (res.ec != std::errc() || res.ptr != text.data() + text.size()) return false;
+    if constexpr (std::is_same_v<T, float>) {
+        using VelaPlugin::Data::Json::NumberText;
+        if (NumberText::ParseFloat(text, value) != NumberText::FloatResult::Ok) return false;
+    } else {
+        auto res = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (res.ec != std::errc() || res.ptr != text.data() + text.size()) return false;
+    }
     std::string again;
     AppendNumber(again, value);
     return again == text;

@@ -76,6 +76,15 @@ void JCollection::Write(JsonWriter& writer) const {
     };
 
     enter(*this);
+    // Below the validated opening bracket every step of the walk stands
+    // where the grammar allows it, so the checks are left out until the
+    // walk ends.
+    struct ValidationPause {
+        JsonWriter& writer;
+        bool validate;
+        ~ValidationPause() { writer.SetValidate(validate); }
+    } pause{writer, writer.Validate()};
+    writer.SetValidate(false);
     while (!open.empty()) {
         Frame& frame = open.back();
         if (frame.next == frame.count) {

@@ -249,6 +249,8 @@ void JToken::AppendToArray(JToken& array, JTokenPtr item) {
 }
 
 JTokenPtr JToken::Parse(std::string_view text) {
+    JTokenPtr tree;
+    if (TreeBuilder::TryBuild(text, tree)) return tree;
     JsonReader reader(text);
     if (!reader.Read()) return nullptr;
     return TreeBuilder::Build(reader, text.size());

@@ -272,7 +272,7 @@ void JsonReader::Emit(std::int32_t terminal) {
             value_ = lexer_.StringValue();
             break;
         case kNumber:
-            EmitNumber();
+            token_ = TypeNumber(lexer_.NumberLiteral(), lexer_.NumberIsIntegral(), value_);
             break;
         case kTrue:
         case kFalse:
@@ -285,25 +285,21 @@ void JsonReader::Emit(std::int32_t terminal) {
     }
 }
 
-void JsonReader::EmitNumber() {
-    const std::string_view text = lexer_.NumberLiteral();
-    if (!lexer_.NumberIsIntegral()) {
+JsonToken JsonReader::TypeNumber(std::string_view text, bool integral, JsonReaderValue& value) {
+    if (!integral) {
         float single = 0;
         if (NumberText::ParseFloat(text, single) == NumberText::FloatResult::Ok) {
-            token_ = JsonToken::Float;
-            value_ = single;
-            return;
+            value = single;
+            return JsonToken::Float;
         }
         double number = 0;
         if (NumberText::ParseDouble(text, number) == NumberText::FloatResult::Ok) {
-            token_ = JsonToken::Double;
-            value_ = number;
-            return;
+            value = number;
+            return JsonToken::Double;
         }
         // A fractional literal converts to no integer type either.
-        token_ = JsonToken::Int;
-        value_ = std::int32_t{0};
-        return;
+        value = std::int32_t{0};
+        return JsonToken::Int;
     }
 
     const bool negative = text.front() == '-';
@@ -313,35 +309,31 @@ void JsonReader::EmitNumber() {
         for (const char c : digits) {
             magnitude = magnitude * 10 + (c - '0');
         }
-        const std::int64_t value = negative ? -magnitude : magnitude;
-        if (value >= std::numeric_limits<std::int32_t>::min() &&
-            value <= std::numeric_limits<std::int32_t>::max()) {
-            token_ = JsonToken::Int;
-            value_ = static_cast<std::int32_t>(value);
-        } else {
-            token_ = JsonToken::Long;
-            value_ = value;
+        const std::int64_t signedValue = negative ? -magnitude : magnitude;
+        if (signedValue >= std::numeric_limits<std::int32_t>::min() &&
+            signedValue <= std::numeric_limits<std::int32_t>::max()) {
+            value = static_cast<std::int32_t>(signedValue);
+            return JsonToken::Int;
         }
-        return;
+        value = signedValue;
+        return JsonToken::Long;
     }
     const char* const first = text.data();
     const char* const last = first + text.size();
     std::int64_t signedValue = 0;
     if (const auto result = std::from_chars(first, last, signedValue);
         result.ec == std::errc() && result.ptr == last) {
-        token_ = JsonToken::Long;
-        value_ = signedValue;
-        return;
+        value = signedValue;
+        return JsonToken::Long;
     }
     std::uint64_t unsignedValue = 0;
     if (const auto result = std::from_chars(first, last, unsignedValue);
         result.ec == std::errc() && result.ptr == last) {
-        token_ = JsonToken::Long;
-        value_ = unsignedValue;
-        return;
+        value = unsignedValue;
+        return JsonToken::Long;
     }
-    token_ = JsonToken::Int;
-    value_ = std::int32_t{0};
+    value = std::int32_t{0};
+    return JsonToken::Int;
 }
 
 }  // namespace VelaPlugin::Data::Json

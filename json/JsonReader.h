@@ -70,11 +70,15 @@ public:
     // Ends reading and releases text the reader holds itself.
     void Close() noexcept;
 
+    // The token (Int, Long, Float or Double) and value of a number literal
+    // by the typing rules above; `integral` tells that it has neither
+    // fraction nor exponent.
+    static JsonToken TypeNumber(std::string_view literal, bool integral, JsonReaderValue& value);
+
 private:
     bool Step();
     void Advance();
     void Emit(std::int32_t terminal);
-    void EmitNumber();
     [[noreturn]] void ThrowUnexpected(std::int32_t symbol) const;
 
     std::string ownedText_;

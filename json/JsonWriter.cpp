@@ -50,15 +50,26 @@ inline bool NeedsEscape(std::uint64_t word) noexcept {
             kHighs) != 0;
 }
 
-char* WriteUnitEscape(char* p, std::uint32_t unit) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
+// The two upper-case hex digits of every byte value.
+constexpr std::array<std::array<char, 2>, 256> kHexPairs = [] {
+    constexpr char kHex[] = "0123456789ABCDEF";
+    std::array<std::array<char, 2>, 256> pairs{};
+    for (std::size_t i = 0; i < 256; ++i) {
+        pairs[i] = {kHex[i >> 4], kHex[i & 0xF]};
+    }
+    return pairs;
+}();
+
+inline char* WriteUnitEscape(char* p, std::uint32_t unit) {
     p[0] = '\\';
     p[1] = 'u';
-    p[2] = kHex[(unit >> 12) & 0xF];
-    p[3] = kHex[(unit >> 8) & 0xF];
-    p[4] = kHex[(unit >> 4) & 0xF];
-    p[5] = kHex[unit & 0xF];
+    std::memcpy(p + 2, kHexPairs[(unit >> 8) & 0xFF].data(), 2);
+    std::memcpy(p + 4, kHexPairs[unit & 0xFF].data(), 2);
     return p + 6;
+}
+
+inline bool IsTail(char c) noexcept {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
 
 }  // namespace
@@ -222,6 +233,24 @@ void JsonWriter::PutString(std::string_view text) {
 
             const char code = kEscapes[static_cast<unsigned char>(*p)];
             if (code == 'x') {
+                // Two- and three-byte characters are decoded here (leads
+                // C2-DF and E1-EF take any tail bytes); the rest, ill-formed
+                // bytes included, by the full decoder.
+                const auto lead = static_cast<unsigned char>(*p);
+                if (lead >= 0xC2 && lead <= 0xDF && end - p >= 2 && IsTail(p[1])) {
+                    out = WriteUnitEscape(
+                        out, ((lead & 0x1Fu) << 6) | (static_cast<unsigned char>(p[1]) & 0x3Fu));
+                    p += 2;
+                    continue;
+                }
+                if (lead >= 0xE1 && lead <= 0xEF && end - p >= 3 && IsTail(p[1]) && IsTail(p[2])) {
+                    out =
+                        WriteUnitEscape(out, ((lead & 0x0Fu) << 12) |
+                                                 ((static_cast<unsigned char>(p[1]) & 0x3Fu) << 6) |
+                                                 (static_cast<unsigned char>(p[2]) & 0x3Fu));
+                    p += 3;
+                    continue;
+                }
                 std::uint32_t codePoint = 0;
                 p += Utf8::Decode(p, end, codePoint);
                 if (codePoint >= 0x10000) {

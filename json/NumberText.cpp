@@ -1,11 +1,15 @@
 #include "json/NumberText.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <system_error>
+#include <type_traits>
+
+#include "json/BigDecimal.h"
 
 namespace VelaPlugin::Data::Json {
 
@@ -135,72 +139,181 @@ char* WriteRounded(char* p, double value, int significant, int precision, Number
     return WriteDigits(p, negative, digits, count, exponent, precision, style);
 }
 
-// Decimal exponent of the first significant digit of a literal whose
-// conversion was out of range: positive means overflow, negative underflow.
-bool MagnitudeIsNegative(std::string_view literal) noexcept {
-    std::size_t i = 0;
-    if (i < literal.size() && (literal[i] == '-' || literal[i] == '+')) ++i;
-    long long integerDigits = 0;  // significant digits before the point
-    long long leadingZeros = 0;   // zeros after the point before the first significant digit
-    bool seenSignificant = false;
-    bool afterPoint = false;
-    for (; i < literal.size(); ++i) {
-        const char c = literal[i];
-        if (c == '.') {
-            afterPoint = true;
-            continue;
-        }
-        if (!IsDigit(c)) break;
-        if (c != '0') seenSignificant = true;
-        if (!afterPoint && seenSignificant) ++integerDigits;
-        if (afterPoint && !seenSignificant) ++leadingZeros;
+// A decimal text split into its significant digits: the value is
+// 0.d1d2d3... x 10^point. Leading zeros are skipped, trailing zeros of the
+// significand dropped.
+struct Decimal {
+    bool negative = false;
+    // The first up to 19 significant digits as an integer, and how many.
+    std::uint64_t leading = 0;
+    int leadingCount = 0;
+    // All significant digits (trailing zeros excluded).
+    int count = 0;
+    int point = 0;
+    const char* integerBegin = nullptr;
+    const char* integerEnd = nullptr;
+    const char* fractionBegin = nullptr;
+    const char* fractionEnd = nullptr;
+};
+
+// Reads "[-]digits[.digits][(e|E)[+-]digits]" with at least one digit
+// before or after the point; false for anything else.
+bool SplitDecimal(std::string_view text, Decimal& d) noexcept {
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    d.negative = p < end && *p == '-';
+    if (d.negative) ++p;
+    d.integerBegin = p;
+    while (p < end && IsDigit(*p)) {
+        ++p;
     }
-    long long magnitude = integerDigits > 0 ? integerDigits - 1 : -(leadingZeros + 1);
-    if (i < literal.size() && (literal[i] == 'e' || literal[i] == 'E')) {
-        ++i;
+    d.integerEnd = p;
+    d.fractionBegin = d.fractionEnd = p;
+    if (p < end && *p == '.') {
+        d.fractionBegin = ++p;
+        while (p < end && IsDigit(*p)) {
+            ++p;
+        }
+        d.fractionEnd = p;
+    }
+    if (d.integerBegin == d.integerEnd && d.fractionBegin == d.fractionEnd) return false;
+    // Exponents beyond any binary range are clamped; the result is the same.
+    constexpr long long kExponentClamp = 100000;
+    long long exponent = 0;
+    if (p < end && (*p == 'e' || *p == 'E')) {
+        ++p;
         bool negativeExponent = false;
-        if (i < literal.size() && (literal[i] == '-' || literal[i] == '+')) {
-            negativeExponent = literal[i] == '-';
-            ++i;
+        if (p < end && (*p == '+' || *p == '-')) negativeExponent = *p++ == '-';
+        if (p == end || !IsDigit(*p)) return false;
+        for (; p < end && IsDigit(*p); ++p) {
+            if (exponent < kExponentClamp) exponent = exponent * 10 + (*p - '0');
         }
-        long long exponent = 0;
-        for (; i < literal.size() && IsDigit(literal[i]); ++i) {
-            if (exponent < 1000000000LL) exponent = exponent * 10 + (literal[i] - '0');
-        }
-        magnitude += negativeExponent ? -exponent : exponent;
+        if (negativeExponent) exponent = -exponent;
     }
-    return magnitude < 0;
+    if (p != end) return false;
+
+    // Walk the digits of both parts as one sequence.
+    long long point = 0;
+    bool seenSignificant = false;
+    int pendingZeros = 0;  // zeros after the last non-zero digit
+    const auto take = [&](char c, bool inInteger) {
+        if (!seenSignificant) {
+            if (c == '0') {
+                if (!inInteger) --point;
+                return;
+            }
+            seenSignificant = true;
+        }
+        if (inInteger) ++point;
+        if (c == '0') {
+            ++pendingZeros;
+            return;
+        }
+        for (; pendingZeros > 0; --pendingZeros) {
+            if (d.leadingCount < 19) {
+                d.leading *= 10;
+                ++d.leadingCount;
+            }
+            ++d.count;
+        }
+        if (d.leadingCount < 19) {
+            d.leading = d.leading * 10 + static_cast<std::uint64_t>(c - '0');
+            ++d.leadingCount;
+        }
+        ++d.count;
+    };
+    for (const char* q = d.integerBegin; q < d.integerEnd; ++q) {
+        take(*q, true);
+    }
+    for (const char* q = d.fractionBegin; q < d.fractionEnd; ++q) {
+        take(*q, false);
+    }
+    if (d.count == 0) {
+        d.point = 0;
+        return true;
+    }
+    point += exponent;
+    d.point = static_cast<int>(std::clamp(point, -kExponentClamp, kExponentClamp));
+    return true;
 }
 
-// Exact-operand shortcut for short literals: with at most 7 significant
-// digits the mantissa is exact in a single, and so is 10^k for k <= 10, so
-// one multiplication or division rounds correctly. Anything else (or
-// anything malformed) is left to from_chars.
-bool FastParseFloat(std::string_view literal, float& value) noexcept {
-    static constexpr float kPow10[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
-                                       1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
-    const char* p = literal.data();
-    const char* const end = p + literal.size();
-    const bool negative = p < end && *p == '-';
-    if (negative) ++p;
-    std::uint32_t mantissa = 0;
-    int significant = 0;
+// The correctly rounded magnitude through exact big-decimal arithmetic.
+template <class T>
+NumberText::FloatResult ConvertExactly(const Decimal& d, T& magnitude) noexcept {
+    char digits[BigDecimal::kMaxDigits];
+    int written = 0;
+    bool truncated = false;
+    bool seenSignificant = false;
+    const auto copy = [&](const char* first, const char* last) {
+        for (const char* q = first; q < last; ++q) {
+            if (!seenSignificant && *q == '0') continue;
+            seenSignificant = true;
+            if (written < BigDecimal::kMaxDigits) {
+                digits[written++] = *q;
+            } else if (*q != '0') {
+                truncated = true;
+            }
+        }
+    };
+    copy(d.integerBegin, d.integerEnd);
+    copy(d.fractionBegin, d.fractionEnd);
+    BigDecimal decimal(std::string_view(digits, static_cast<std::size_t>(written)), d.point,
+                       truncated);
+    bool overflow = false;
+    if constexpr (std::is_same_v<T, float>) {
+        const auto bits = static_cast<std::uint32_t>(decimal.ToBits(BigDecimal::kSingle, overflow));
+        if (overflow) return NumberText::FloatResult::Overflow;
+        magnitude = std::bit_cast<float>(bits);
+    } else {
+        const std::uint64_t bits = decimal.ToBits(BigDecimal::kDouble, overflow);
+        if (overflow) return NumberText::FloatResult::Overflow;
+        magnitude = std::bit_cast<double>(bits);
+    }
+    return NumberText::FloatResult::Ok;
+}
+
+constexpr double kDoublePow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// With a significand below 2^53 and a power of ten up to 10^22 both
+// operands are exact doubles, so one multiplication or division gives the
+// correctly rounded double.
+bool ExactOperandDouble(const Decimal& d, double& magnitude) noexcept {
+    if (d.count > 19 || d.leading > (std::uint64_t{1} << 53)) return false;
+    const int exponent = d.point - d.count;
+    if (exponent < -22 || exponent > 22) return false;
+    const auto significand = static_cast<double>(d.leading);
+    magnitude =
+        exponent < 0 ? significand / kDoublePow10[-exponent] : significand * kDoublePow10[exponent];
+    return true;
+}
+
+// One pass over a well-formed text of at most 19 significant digits:
+// value = significand x 10^exponent. False for anything else (longer, or
+// not well-formed), which the full split then handles.
+bool QuickSplit(std::string_view text, Decimal& d) noexcept {
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    d.negative = p < end && *p == '-';
+    if (d.negative) ++p;
+    std::uint64_t significand = 0;
+    int count = 0;
     int exponent = 0;
     bool anyDigit = false;
-    const auto takeDigit = [&](char c) {
-        anyDigit = true;
-        if (significant == 0 && c == '0') return true;
-        if (++significant > 7) return false;
-        mantissa = mantissa * 10 + static_cast<std::uint32_t>(c - '0');
-        return true;
-    };
     for (; p < end && IsDigit(*p); ++p) {
-        if (!takeDigit(*p)) return false;
+        anyDigit = true;
+        if (significand == 0 && *p == '0') continue;
+        if (++count > 19) return false;
+        significand = significand * 10 + static_cast<std::uint64_t>(*p - '0');
     }
     if (p < end && *p == '.') {
         for (++p; p < end && IsDigit(*p); ++p) {
-            if (!takeDigit(*p)) return false;
+            anyDigit = true;
             --exponent;
+            if (significand == 0 && *p == '0') continue;
+            if (++count > 19) return false;
+            significand = significand * 10 + static_cast<std::uint64_t>(*p - '0');
         }
     }
     if (!anyDigit) return false;
@@ -208,36 +321,74 @@ bool FastParseFloat(std::string_view literal, float& value) noexcept {
         ++p;
         bool negativeExponent = false;
         if (p < end && (*p == '+' || *p == '-')) negativeExponent = *p++ == '-';
-        int written = 0;
         int power = 0;
+        int written = 0;
         for (; p < end && IsDigit(*p); ++p) {
-            if (++written > 3) return false;
+            if (++written > 4) return false;
             power = power * 10 + (*p - '0');
         }
         if (written == 0) return false;
         exponent += negativeExponent ? -power : power;
     }
-    if (p != end || exponent < -10 || exponent > 10) return false;
-    float result = static_cast<float>(mantissa);
-    result = exponent < 0 ? result / kPow10[-exponent] : result * kPow10[exponent];
-    value = negative ? -result : result;
+    if (p != end) return false;
+    // Trailing zeros of the significand count as exponent.
+    while (significand != 0 && significand % 10 == 0) {
+        significand /= 10;
+        --count;
+        ++exponent;
+    }
+    d.leading = significand;
+    d.leadingCount = count;
+    d.count = significand == 0 ? 0 : count;
+    d.point = exponent + d.count;
     return true;
 }
 
+// Reads a decimal text as the nearest T: quick exact cases first, the
+// big-decimal conversion for everything else.
 template <class T>
-NumberText::FloatResult ParseBinary(std::string_view literal, T& value) noexcept {
-    const char* first = literal.data();
-    const char* last = first + literal.size();
-    T parsed{};
-    const auto result = std::from_chars(first, last, parsed);
-    if (result.ptr != last) return NumberText::FloatResult::Invalid;
-    if (result.ec == std::errc()) {
-        value = parsed;
-        return NumberText::FloatResult::Ok;
+NumberText::FloatResult ParseBinary(std::string_view text, T& value) noexcept {
+    Decimal d;
+    const bool quick = QuickSplit(text, d);
+    if (!quick && !SplitDecimal(text, d)) return NumberText::FloatResult::Invalid;
+    T magnitude = 0;
+    bool done = d.count == 0;
+    if (!done) {
+        if constexpr (std::is_same_v<T, float>) {
+            static constexpr float kPow10[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
+                                               1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+            const int exponent = d.point - d.count;
+            double wide = 0;
+            if (d.count <= 7 && exponent >= -10 && exponent <= 10) {
+                // A significand of at most 7 digits and 10^k for k <= 10 are
+                // exact singles.
+                const auto significand = static_cast<float>(d.leading);
+                magnitude =
+                    exponent < 0 ? significand / kPow10[-exponent] : significand * kPow10[exponent];
+                done = true;
+            } else if (ExactOperandDouble(d, wide)) {
+                // The correctly rounded double rounds to the correct single
+                // unless it lies exactly halfway between two singles.
+                const auto bits = std::bit_cast<std::uint64_t>(wide);
+                if ((bits & 0x1FFFFFFFu) != 0x10000000u) {
+                    magnitude = static_cast<float>(wide);
+                    done = true;
+                }
+            }
+        } else {
+            done = ExactOperandDouble(d, magnitude);
+        }
     }
-    if (result.ec != std::errc::result_out_of_range) return NumberText::FloatResult::Invalid;
-    if (!MagnitudeIsNegative(literal)) return NumberText::FloatResult::Overflow;
-    value = literal.front() == '-' ? -T(0) : T(0);
+    if (!done) {
+        // The exact conversion reads the digits from the text.
+        if (quick) {
+            d = Decimal{};
+            SplitDecimal(text, d);
+        }
+        const NumberText::FloatResult result = ConvertExactly(d, magnitude);
+        if (result != NumberText::FloatResult::Ok) return result;
+    }
+    value = d.negative ? -magnitude : magnitude;
     return NumberText::FloatResult::Ok;
 }
 
@@ -351,7 +502,6 @@ std::string NumberText::General(double value) {
 }
 
 NumberText::FloatResult NumberText::ParseFloat(std::string_view literal, float& value) noexcept {
-    if (FastParseFloat(literal, value)) return FloatResult::Ok;
     return ParseBinary(literal, value);
 }
 

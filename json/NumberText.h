@@ -40,9 +40,14 @@ public:
     static std::string General(float value);
     static std::string General(double value);
 
-    // Reads a whole decimal literal (optional "-", digits, ".", exponent) as
-    // the nearest single/double. A value too small for the type reads as a
-    // signed zero; one too large reports Overflow and leaves `value` alone.
+    // Reads a whole decimal text, "[-]digits[.digits][(e|E)[+-]digits]"
+    // with at least one digit before or after the point, as the nearest
+    // single/double (ties to even, subnormals included), so every text the
+    // general format or a shortest round-trip printer writes reads back as
+    // the same value. Nothing but these characters is accepted (no white
+    // space, "+", "inf" or "nan"), whatever the locale. A value too small
+    // for the type reads as a signed zero; one too large reports Overflow
+    // and leaves `value` alone.
     static FloatResult ParseFloat(std::string_view literal, float& value) noexcept;
     static FloatResult ParseDouble(std::string_view literal, double& value) noexcept;
 

@@ -16,6 +16,8 @@
 #include "json/JString.h"
 #include "json/JsonException.h"
 #include "json/JsonReader.h"
+#include "json/Lexer.h"
+#include "json/ParserToken.h"
 #include "json/TokenArena.h"
 
 namespace VelaPlugin::Data::Json {
@@ -39,11 +41,10 @@ private:
     TokenArena* arena_;
 };
 
-// The token for the reader's current value token (containers empty); null
-// for tokens that are no values.
-JTokenPtr NewToken(const JsonReader& reader, const ArenaScope& arena) {
-    const JsonReaderValue& value = reader.Value();
-    switch (reader.Token()) {
+// The token for a value token (containers empty); null for tokens that are
+// no values.
+JTokenPtr NewToken(JsonToken token, const JsonReaderValue& value, const ArenaScope& arena) {
+    switch (token) {
         case JsonToken::ObjectStart:
             return arena.Make<JObject>();
         case JsonToken::ArrayStart:
@@ -71,15 +72,87 @@ JTokenPtr NewToken(const JsonReader& reader, const ArenaScope& arena) {
     }
 }
 
+JTokenPtr NewToken(const JsonReader& reader, const ArenaScope& arena) {
+    return NewToken(reader.Token(), reader.Value(), arena);
+}
+
+constexpr std::int32_t kCharSeq = Symbol(ParserToken::CharSeq);
+constexpr std::int32_t kNumber = Symbol(ParserToken::Number);
+constexpr std::int32_t kTrue = Symbol(ParserToken::True);
+constexpr std::int32_t kFalse = Symbol(ParserToken::False);
+constexpr std::int32_t kNull = Symbol(ParserToken::Null);
+
+// A scalar token from the lexer's current token; null when it is none.
+JTokenPtr NewScalar(const Lexer& lexer, const ArenaScope& arena) {
+    switch (lexer.Token()) {
+        case kCharSeq:
+            return arena.Make<JString>(lexer.StringValue());
+        case kNumber: {
+            JsonReaderValue value;
+            const JsonToken token =
+                JsonReader::TypeNumber(lexer.NumberLiteral(), lexer.NumberIsIntegral(), value);
+            return NewToken(token, value, arena);
+        }
+        case kTrue:
+            return arena.Make<JBool>(true);
+        case kFalse:
+            return arena.Make<JBool>(false);
+        case kNull:
+            return arena.Make<JNull>();
+        default:
+            return nullptr;
+    }
+}
+
 }  // namespace
 
-JTokenPtr TreeBuilder::Build(JsonReader& reader, std::size_t textBytes) {
-    const ArenaScope arena(textBytes);
-    JTokenPtr root = NewToken(reader, arena);
-    if (!root || !(root->IsObject() || root->IsArray())) return root;
+// The containers being filled: children wait on one stack until their
+// container closes, with their member names as slices of one string.
+class TreeBuilder::Filling {
+public:
+    explicit Filling(JToken* root) {
+        children_.reserve(64);
+        open_.push_back({root, 0, 0});
+    }
+    bool Done() const noexcept { return open_.empty(); }
+    bool InObject() const noexcept { return open_.back().container->IsObject(); }
 
-    // A child waiting for its container to close, with its member name as
-    // a slice of `names`.
+    void Name(std::string_view name) {
+        nameStart_ = static_cast<std::uint32_t>(names_.size());
+        nameLength_ = static_cast<std::uint32_t>(name.size());
+        names_ += name;
+    }
+    // Adds a child of the innermost container; a container becomes the
+    // innermost one.
+    void Add(JTokenPtr value) {
+        JToken* const nested = value->IsObject() || value->IsArray() ? value.get() : nullptr;
+        children_.push_back({std::move(value), nameStart_, nameLength_});
+        if (nested != nullptr) open_.push_back({nested, children_.size(), names_.size()});
+    }
+    // Closes the innermost container, storing its children.
+    void Close() {
+        const Open closing = open_.back();
+        open_.pop_back();
+        const auto first = children_.begin() + static_cast<std::ptrdiff_t>(closing.firstChild);
+        if (closing.container->IsObject()) {
+            auto& object = static_cast<JObject&>(*closing.container);
+            object.members_.reserve(static_cast<std::size_t>(children_.end() - first));
+            for (auto child = first; child != children_.end(); ++child) {
+                object.Set(std::string_view(names_).substr(child->nameStart, child->nameLength),
+                           std::move(child->token));
+            }
+            names_.resize(closing.firstName);
+        } else {
+            auto& array = static_cast<JArray&>(*closing.container);
+            array.items_.reserve(static_cast<std::size_t>(children_.end() - first));
+            for (auto child = first; child != children_.end(); ++child) {
+                array.items_.push_back(std::move(child->token));
+            }
+        }
+        children_.erase(first, children_.end());
+    }
+
+private:
     struct Child {
         JTokenPtr token;
         std::uint32_t nameStart;
@@ -91,52 +164,106 @@ JTokenPtr TreeBuilder::Build(JsonReader& reader, std::size_t textBytes) {
         std::size_t firstChild;
         std::size_t firstName;
     };
-    std::vector<Child> children;
-    std::vector<Open> open;
-    std::string names;
-    std::uint32_t nameStart = 0;
-    std::uint32_t nameLength = 0;
-    children.reserve(64);
-    open.push_back({root.get(), 0, 0});
+    std::vector<Child> children_;
+    std::vector<Open> open_;
+    std::string names_;
+    std::uint32_t nameStart_ = 0;
+    std::uint32_t nameLength_ = 0;
+};
 
-    while (!open.empty()) {
+JTokenPtr TreeBuilder::Build(JsonReader& reader, std::size_t textBytes) {
+    const ArenaScope arena(textBytes);
+    JTokenPtr root = NewToken(reader, arena);
+    if (!root || !(root->IsObject() || root->IsArray())) return root;
+
+    Filling filling(root.get());
+    while (!filling.Done()) {
         if (!reader.Read()) throw JsonException("Input doesn't evaluate to proper JSON text");
         const JsonToken token = reader.Token();
         if (token == JsonToken::PropertyName) {
-            const std::string_view name = std::get<std::string_view>(reader.Value());
-            nameStart = static_cast<std::uint32_t>(names.size());
-            nameLength = static_cast<std::uint32_t>(name.size());
-            names += name;
-            continue;
+            filling.Name(std::get<std::string_view>(reader.Value()));
+        } else if (token == JsonToken::ObjectEnd || token == JsonToken::ArrayEnd) {
+            filling.Close();
+        } else {
+            filling.Add(NewToken(reader, arena));
         }
-        if (token == JsonToken::ObjectEnd || token == JsonToken::ArrayEnd) {
-            const Open closing = open.back();
-            open.pop_back();
-            const auto first = children.begin() + static_cast<std::ptrdiff_t>(closing.firstChild);
-            if (token == JsonToken::ObjectEnd) {
-                auto& object = static_cast<JObject&>(*closing.container);
-                object.members_.reserve(static_cast<std::size_t>(children.end() - first));
-                for (auto child = first; child != children.end(); ++child) {
-                    object.Set(std::string_view(names).substr(child->nameStart, child->nameLength),
-                               std::move(child->token));
-                }
-                names.resize(closing.firstName);
-            } else {
-                auto& array = static_cast<JArray&>(*closing.container);
-                array.items_.reserve(static_cast<std::size_t>(children.end() - first));
-                for (auto child = first; child != children.end(); ++child) {
-                    array.items_.push_back(std::move(child->token));
-                }
-            }
-            children.erase(first, children.end());
-            continue;
-        }
-        JTokenPtr value = NewToken(reader, arena);
-        JToken* const nested = value->IsObject() || value->IsArray() ? value.get() : nullptr;
-        children.push_back({std::move(value), nameStart, nameLength});
-        if (nested != nullptr) open.push_back({nested, children.size(), names.size()});
     }
     return root;
+}
+
+bool TreeBuilder::TryBuild(std::string_view text, JTokenPtr& result) {
+    // What the grammar allows next.
+    enum class Expect { NameOrEnd, Name, Colon, ValueOrEnd, Value, CommaOrEnd };
+    try {
+        Lexer lexer(text);
+        if (!lexer.NextToken()) return false;
+        if (lexer.Token() != '{' && lexer.Token() != '[') return false;
+        const ArenaScope arena(text.size());
+        JTokenPtr root;
+        if (lexer.Token() == '{') {
+            root = arena.Make<JObject>();
+        } else {
+            root = arena.Make<JArray>();
+        }
+        Filling filling(root.get());
+        Expect expect = root->IsObject() ? Expect::NameOrEnd : Expect::ValueOrEnd;
+        while (!filling.Done()) {
+            if (!lexer.NextToken()) return false;
+            const std::int32_t token = lexer.Token();
+            const std::int32_t closing = filling.InObject() ? '}' : ']';
+            switch (expect) {
+                case Expect::NameOrEnd:
+                case Expect::Name:
+                    if (token == kCharSeq) {
+                        filling.Name(lexer.StringValue());
+                        expect = Expect::Colon;
+                    } else if (token == '}' && expect == Expect::NameOrEnd) {
+                        filling.Close();
+                        expect = Expect::CommaOrEnd;
+                    } else {
+                        return false;
+                    }
+                    break;
+                case Expect::Colon:
+                    if (token != ':') return false;
+                    expect = Expect::Value;
+                    break;
+                case Expect::ValueOrEnd:
+                case Expect::Value:
+                    if (token == '{') {
+                        filling.Add(arena.Make<JObject>());
+                        expect = Expect::NameOrEnd;
+                    } else if (token == '[') {
+                        filling.Add(arena.Make<JArray>());
+                        expect = Expect::ValueOrEnd;
+                    } else if (token == ']' && expect == Expect::ValueOrEnd) {
+                        filling.Close();
+                        expect = Expect::CommaOrEnd;
+                    } else if (JTokenPtr scalar = NewScalar(lexer, arena)) {
+                        filling.Add(std::move(scalar));
+                        expect = Expect::CommaOrEnd;
+                    } else {
+                        return false;
+                    }
+                    break;
+                case Expect::CommaOrEnd:
+                    if (token == ',') {
+                        expect = filling.InObject() ? Expect::Name : Expect::Value;
+                    } else if (token == closing) {
+                        filling.Close();
+                    } else {
+                        return false;
+                    }
+                    break;
+            }
+        }
+        // The reader looks at one more token after the top-level value.
+        lexer.NextToken();
+        result = std::move(root);
+        return true;
+    } catch (const JsonException&) {
+        return false;
+    }
 }
 
 }  // namespace VelaPlugin::Data::Json

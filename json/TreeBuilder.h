@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 #include "json/JToken.h"
 
@@ -23,6 +24,16 @@ public:
     // The tree of the reader's current token; null when that is no value.
     // `textBytes` sizes the arena (0 when unknown).
     static JTokenPtr Build(JsonReader& reader, std::size_t textBytes);
+
+    // The tree of a whole text, as JToken::Parse builds it through a
+    // reader, but driven by the lexer alone. False, with `result`
+    // untouched, for any text it does not settle: no top-level container,
+    // a grammar or lexer error, or input ending early; the reader then
+    // gives the result or the exact error.
+    static bool TryBuild(std::string_view text, JTokenPtr& result);
+
+private:
+    class Filling;
 };
 
 }  // namespace VelaPlugin::Data::Json

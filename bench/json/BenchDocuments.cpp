@@ -1,8 +1,12 @@
 #include "bench/json/BenchDocuments.h"
 
 #include <array>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <random>
+#include <stdexcept>
 #include <string>
 
 namespace JsonBench {
@@ -112,6 +116,50 @@ std::string Replies(std::size_t minimumBytes, std::mt19937& random) {
     return text + "]";
 }
 
+// The game's own level records (assets/levels/World_w/SubWorld_s/
+// Level_l.json), grouped by world and sub-world as a downloadable level
+// pack, once per edition until the text is long enough.
+std::string LevelPack(std::size_t minimumBytes) {
+    const std::filesystem::path levels = std::filesystem::path(WC_ASSETS_DIR) / "levels";
+    const auto read = [](const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) throw std::runtime_error("bench_json: cannot read " + path.string());
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    static const char* const editions[] = {"en",    "en-GB", "en-US", "en-AU", "en-CA",
+                                           "en-IN", "en-NZ", "en-ZA", "en-IE", "en-SG"};
+    std::string text = R"({"format":2,"editions":[)";
+    for (std::size_t e = 0; text.size() < minimumBytes; ++e) {
+        if (e > 0) text += ',';
+        text += R"({"edition":")" + std::string(editions[e % std::size(editions)]) +
+                R"(","revision":)" + std::to_string(17 + e) + R"(,"worlds":[)";
+        for (int w = 0; w < 10; ++w) {
+            if (w > 0) text += ',';
+            text += R"({"world":)" + std::to_string(w) + R"(,"subWorlds":[)";
+            for (int s = 0; s < 5; ++s) {
+                if (s > 0) text += ',';
+                text += R"({"subWorld":)" + std::to_string(s) + R"(,"levels":[)";
+                const std::filesystem::path folder =
+                    levels / ("World_" + std::to_string(w)) / ("SubWorld_" + std::to_string(s));
+                for (int l = 0;; ++l) {
+                    const auto file = folder / ("Level_" + std::to_string(l) + ".json");
+                    if (!std::filesystem::exists(file)) break;
+                    if (l > 0) text += ',';
+                    std::string record = read(file);
+                    while (!record.empty() && (record.back() == '\n' || record.back() == ' ')) {
+                        record.pop_back();
+                    }
+                    text += record;
+                }
+                text += "]}";
+            }
+            text += "]}";
+        }
+        text += "]}";
+    }
+    return text + "]}";
+}
+
 }  // namespace
 
 const char* DocumentName(Document document) {
@@ -122,6 +170,8 @@ const char* DocumentName(Document document) {
             return "strings";
         case Document::Replies:
             return "replies";
+        case Document::LevelPack:
+            return "levelpack";
     }
     return "?";
 }
@@ -140,6 +190,9 @@ const std::string& DocumentText(Document document, std::size_t minimumBytes) {
                 break;
             case Document::Replies:
                 text = Replies(minimumBytes, random);
+                break;
+            case Document::LevelPack:
+                text = LevelPack(minimumBytes);
                 break;
         }
     }

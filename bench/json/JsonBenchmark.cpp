@@ -1,5 +1,5 @@
 // Parse and write throughput of the game's JSON library next to
-// nlohmann/json and RapidJSON on the three generated documents. Throughput
+// nlohmann/json and RapidJSON on the benchmark documents. Throughput
 // is counted in bytes of the source document for every library alike.
 
 #include <benchmark/benchmark.h>
@@ -88,7 +88,8 @@ void RegisterAll() {
         {"Parse/rapidjson", ParseRapidJson}, {"Write/vela", WriteVela},
         {"Write/nlohmann", WriteNlohmann},   {"Write/rapidjson", WriteRapidJson},
     };
-    for (const Document document : {Document::Numbers, Document::Strings, Document::Replies}) {
+    for (const Document document :
+         {Document::Numbers, Document::Strings, Document::Replies, Document::LevelPack}) {
         for (const Case& c : cases) {
             const std::string name = std::string(c.name) + "/" + JsonBench::DocumentName(document);
             benchmark::RegisterBenchmark(name.c_str(), c.run, document)

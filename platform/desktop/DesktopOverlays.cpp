@@ -1,7 +1,6 @@
 #include "platform/desktop/DesktopOverlays.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "engine/Node.h"
 #include "engine/Shape.h"
 #include "engine/Text.h"
+#include "json/NumberText.h"
 #include "platform/desktop/DesktopStore.h"
 
 namespace VelaPlugin::Desktop {
@@ -190,9 +190,9 @@ bool ParseFraction(std::string_view part, float& out) {
         if (c == ',') c = '.';
     if (s.empty()) return false;
     double v = 0;
-    auto r = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
     // Beyond the float range a value cannot be a fraction (nor be converted).
-    if (r.ec != std::errc() || r.ptr != s.data() + s.size() ||
+    using VelaPlugin::Data::Json::NumberText;
+    if (NumberText::ParseDouble(s, v) != NumberText::FloatResult::Ok ||
         !(std::fabs(v) <= std::numeric_limits<float>::max()))
         return false;
     out = static_cast<float>(v);

@@ -29,7 +29,6 @@ namespace {
 
 constexpr Color kRowFace = Color::Hex(0xF3F6FB);
 constexpr Color kOfferFace = Color::Hex(0xE8F0FE);
-constexpr Color kGold = Color::Hex(0xFFC531);
 // Distances from the card's top edge.
 constexpr float kBalanceTop = 195;
 constexpr float kOfferTop = 265;

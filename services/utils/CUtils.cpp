@@ -7,6 +7,7 @@
 
 #include "engine/Engine.h"
 #include "engine/PlayerPrefs.h"
+#include "json/NumberText.h"
 #include "services/prefs/CPrefs.h"
 
 namespace {
@@ -58,8 +59,8 @@ void CUtils::SetActionTime(const std::string& action, double time) {
 double CUtils::GetActionTime(const std::string& action) {
     std::string text = engine::PlayerPrefs::GetString(action + "_time", "");
     double v = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v)) return 0;
+    using VelaPlugin::Data::Json::NumberText;
+    if (NumberText::ParseDouble(text, v) != NumberText::FloatResult::Ok) return 0;
     return v;
 }
 

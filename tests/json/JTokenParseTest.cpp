@@ -103,6 +103,68 @@ TEST(JTokenParse, EveryTruncationOfADocumentFailsCleanly) {
     }
 }
 
+// The tree as compact text, "null" for none, or the error message.
+template <class Build>
+std::string Outcome(Build build) {
+    try {
+        const JTokenPtr tree = build();
+        return tree ? tree->ToString() : "null";
+    } catch (const JsonException& error) {
+        return std::string("error: ") + error.what();
+    }
+}
+
+TEST(JTokenParse, ParseAgreesWithThePullReader) {
+    // Parse builds from the lexer directly; what the pull reader builds
+    // (Read, then ParseToken) must be the same tree or the same error.
+    const std::string document = kDocument;
+    const std::string texts[] = {
+        document,
+        "",
+        "  ",
+        "[1,]",
+        "[,1]",
+        "{\"a\":1",
+        "{\"a\" 1}",
+        "{\"a\":1,}",
+        "{1:2}",
+        "{\"a\":}",
+        "[1 2]",
+        "[1}",
+        "{\"a\":1]",
+        "\"s\"",
+        "123 ",
+        "123",
+        "true",
+        "[] x",
+        "[] 5",
+        "[]]",
+        "[1/*c*/]",
+        "[/* c */ 1, // d\n 2]",
+        "['a', \"b\"]",
+        "[\"\\q\"]",
+        "[\"\\u12G4\"]",
+        "[tru]",
+        "[-]",
+        "[01]",
+        "[1.]",
+        "[1e400, 1e-400, 99999999999999999999, 1.5, 3000000000]",
+        "[18446744073709551615]",
+        "{\"a\":1,\"a\":2,\"b\":{\"a\":[]}}",
+        "[[[[[]]]],{}]",
+        "[1,2",
+        "{\"a\":[1,{\"b\":",
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        const std::string pulled = Outcome([&text] {
+            JsonReader reader(text);
+            return reader.Read() ? JToken::ParseToken(reader) : nullptr;
+        });
+        EXPECT_EQ(Outcome([&text] { return JToken::Parse(text); }), pulled);
+    }
+}
+
 TEST(JTokenParse, DeepNestingNeedsNoDeepStack) {
     const int depth = 100000;
     EXPECT_EQ(MessageOf<JsonException>([&] { JToken::Parse(std::string(depth, '[')); }),

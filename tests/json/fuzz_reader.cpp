@@ -1,7 +1,9 @@
 // Fuzz target for the JSON reader (libFuzzer entry point; also replayed over
 // the committed corpus by json_corpus_replay).
 //
-// Any input may only end in a JsonException. When a text parses, the tree
+// Any input may only end in a JsonException, the same one or the same tree
+// whether the text is parsed directly or through the pull reader. When a
+// text parses, the tree
 // must survive every accessor, its compact and pretty texts must parse
 // back to a tree of the same shape, and the pull reader must get through
 // the text under every option setting.
@@ -105,6 +107,18 @@ std::size_t TouchEveryToken(const JTokenPtr& root) {
     return deepest;
 }
 
+// The outcome of building a tree, as text: the compact JSON, "null" for no
+// tree, or the error message.
+template <class Build>
+std::string Outcome(Build build) {
+    try {
+        const JTokenPtr tree = build();
+        return tree ? "tree " + tree->ToString() : "null";
+    } catch (const JsonException& error) {
+        return std::string("error ") + error.what();
+    }
+}
+
 void ReadThrough(std::string_view text, bool comments, bool singleQuotes) {
     JsonReader reader(text);
     reader.SetAllowComments(comments);
@@ -156,6 +170,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         root.reset();
         static_cast<void>(kept->ToString());
     }
+
+    // Parse builds straight from the lexer; the pull reader's way must give
+    // the same tree or the same error.
+    const std::string direct = Outcome([text] { return JToken::Parse(text); });
+    const std::string pulled = Outcome([text] {
+        JsonReader reader(text);
+        return reader.Read() ? JToken::ParseToken(reader) : nullptr;
+    });
+    if (direct != pulled) Fail("Parse and the reader disagree");
 
     for (int options = 0; options < 4; ++options) {
         ReadThrough(text, options & 1, options & 2);
