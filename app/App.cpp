@@ -12,6 +12,7 @@
 
 #include <SDL.h>
 
+#include "app/FramePacer.h"
 #include "app/GameWiring.h"
 #include "app/Script.h"
 #include "client/login/InputField.h"
@@ -21,6 +22,7 @@
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Resources.h"
+#include "engine/SceneRenderer.h"
 #include "engine/WebRequest.h"
 #include "game/scene/Scenes.h"
 #include "online/gamecenter/VelaGameCenter.h"
@@ -28,6 +30,7 @@
 #include "platform/desktop/DesktopNotifications.h"
 #include "platform/desktop/DesktopPlatform.h"
 #include "platform/net/CurlWebClient.h"
+#include "platform/sdl/GpuRenderer.h"
 #include "platform/sdl/PngWriter.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlContext.h"
@@ -88,6 +91,51 @@ std::string DefaultAssetsDir() {
 #endif
     return "assets";
 }
+
+// --verify-frames: every frame the painter leaves in the framebuffer is
+// compared with the same frame painted whole in a second framebuffer.
+class FrameCheck {
+public:
+    engine::FramePainter::Result Frame(engine::Engine& eng, engine::FramePainter& painter,
+                                       platform::SoftwareRenderer& target, long frame) {
+        engine::FramePainter::Result r = painter.Paint(eng, target);
+        if (!r.painted)
+            ++skipped_;
+        else if (r.full)
+            ++whole_;
+        else
+            ++partly_;
+        reference_.Resize(target.Width(), target.Height());
+        eng.Render(reference_);
+        const auto& a = target.Pixels();
+        const auto& b = reference_.Pixels();
+        if (a != b) {
+            if (++mismatched_ <= 5) {
+                size_t i = 0;
+                while (i < a.size() && i < b.size() && a[i] == b[i])
+                    ++i;
+                const int w = std::max(1, target.Width());
+                Log::Error("frame " + std::to_string(frame) + " (" +
+                           (r.painted ? (r.full ? "painted whole" : "repainted in part")
+                                      : "not repainted") +
+                           ") differs from a full paint first at pixel " +
+                           std::to_string(int(i) % w) + "," + std::to_string(int(i) / w));
+            }
+        }
+        return r;
+    }
+    // Logs the counts; false when a frame differed.
+    bool Report() const {
+        Log::Info("frames: " + std::to_string(whole_) + " painted whole, " +
+                  std::to_string(partly_) + " repainted in part, " + std::to_string(skipped_) +
+                  " not repainted, " + std::to_string(mismatched_) + " differing");
+        return mismatched_ == 0;
+    }
+
+private:
+    platform::SoftwareRenderer reference_{1, 1};
+    long whole_ = 0, partly_ = 0, skipped_ = 0, mismatched_ = 0;
+};
 
 }  // namespace
 
@@ -239,6 +287,9 @@ int App::Run() {
     eng.LoadScene(Scenes::kMenu);
 
     bool shotFailed = false;
+    // What the window shows: the frame painter repaints only what changed,
+    // into the software framebuffer (uploaded in rectangles) or on the GPU.
+    engine::FramePainter painter({!o.redrawAll, !o.redrawAll});
     // Screenshots of another width draw through a renderer of their own,
     // in the screen's shape.
     std::unique_ptr<platform::SoftwareRenderer> shotRenderer;
@@ -253,6 +304,8 @@ int App::Run() {
             shots = shotRenderer.get();
         }
         eng.Render(*shots);
+        // The window's framebuffer now holds this picture, not the last frame.
+        if (shots == &renderer) painter.Invalidate();
         std::string path = (fs::path(o.screenshotDir) / name).string();
         if (platform::PngWriter::Write(path, *shots))
             Log::Info("screenshot " + path);
@@ -270,6 +323,24 @@ int App::Run() {
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
 
+    std::unique_ptr<platform::GpuRenderer> gpu;
+    if (window && o.renderer == Options::RendererKind::Gpu) {
+        gpu = std::make_unique<platform::GpuRenderer>(window->RendererHandle(), &renderer);
+        if (!gpu->Ok()) {
+            Log::Warning("the GPU renderer is not available; drawing in software");
+            gpu.reset();
+        }
+    }
+    FrameCheck check;
+    if (o.verifyFrames && gpu) {
+        Log::Warning("--verify-frames compares software frames; the window draws in software");
+        gpu.reset();
+    }
+    // On the GPU the software renderer only lays out text: no framebuffer.
+    if (gpu) renderer.Resize(1, 1);
+    FramePacer pacer(o.fps);
+    double waitFor = 0;  // the last frame found nothing to do: wait this long for events
+
     auto last = std::chrono::steady_clock::now();
     long frames = 0;
     while (!gStop && !eng.quitRequested()) {
@@ -278,35 +349,72 @@ int App::Run() {
         if (o.headless && scripted && !o.frames && !o.seconds && player.finished()) break;
 
         double dt = kHeadlessFrame;
+        auto frameStart = std::chrono::steady_clock::now();
+        bool repaint = false;
         if (window) {
-            window->PollEvents();
+            if (waitFor > 0)
+                window->WaitEvents(waitFor);
+            else
+                window->PollEvents();
             if (window->QuitRequested()) break;
             // The framebuffer follows the window (not while minimised, when
             // there is nothing to show and the size may read as nothing).
             const Vec2 fb = window->FramebufferSize();
             if (!window->Minimized() && fb != eng.screenSize()) {
                 eng.SetScreenSize(fb);
-                renderer.Resize(int(fb.x), int(fb.y));
+                if (!gpu) renderer.Resize(int(fb.x), int(fb.y));
                 window->SetContentSize(int(fb.x), int(fb.y));
+                painter.Invalidate();
             }
-            auto now = std::chrono::steady_clock::now();
-            dt = std::min(kMaxFrame, std::chrono::duration<double>(now - last).count());
-            last = now;
+            if (window->TakeDeviceReset()) {
+                if (gpu) gpu->DeviceReset();
+                painter.Invalidate();
+            }
+            repaint = window->TakeRepaintRequest();
+            frameStart = std::chrono::steady_clock::now();
+            dt = pacer.FrameTime(std::chrono::duration<double>(frameStart - last).count(), waitFor,
+                                 kMaxFrame);
+            last = frameStart;
         }
         player.BeforeFrame(eng.input(), dt);
         web.Poll();
         eng.Tick(dt);
         ++frames;
-        if (window) {
-            if (window->Paused()) {
-                // Nothing to show while minimised; do not spin.
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-                continue;
-            }
-            eng.Render(renderer);
-            window->Present(renderer);
+        if (!window) {
+            if (o.verifyFrames) check.Frame(eng, painter, renderer, frames);
+            continue;
+        }
+        if (window->Paused()) {
+            // Nothing to show while minimised or in the background.
+            waitFor = FramePacer::kBackgroundWait;
+            continue;
+        }
+        engine::FramePainter::Result painted;
+        if (gpu) {
+            painted = painter.Paint(eng, *gpu);
+            if (!painted.painted && repaint) painter.current().Replay(*gpu);
+            if (painted.painted || repaint) window->PresentDrawn();
+        } else {
+            if (o.verifyFrames)
+                painted = check.Frame(eng, painter, renderer, frames);
+            else
+                painted = painter.Paint(eng, renderer);
+            if (painted.full)
+                window->Present(renderer);
+            else if (painted.painted || repaint)
+                window->PresentRegions(renderer, painted.rects);
+        }
+        const bool busy = painted.painted || web.Running() > 0;
+        waitFor = pacer.IdleWait(busy, eng.IdleTime());
+        if (waitFor <= 0) {
+            // Sleep to the frame's deadline (with vsync, presenting has
+            // already waited for it).
+            std::this_thread::sleep_until(
+                frameStart + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                 std::chrono::duration<double>(pacer.FramePeriod())));
         }
     }
+    if (o.verifyFrames && !check.Report()) shotFailed = true;
     eng.Quit();
     return shotFailed ? 1 : 0;
 }

@@ -84,6 +84,20 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
              o.serviceUrl = v;
              return v.empty() || v.rfind("http://", 0) == 0 || v.rfind("https://", 0) == 0;
          }},
+        {"--fps",
+         [&](const std::string& v) {
+             return ParseNumber(v, o.fps) && o.fps >= 1 && o.fps <= 1000;
+         }},
+        {"--renderer",
+         [&](const std::string& v) {
+             if (v == "gpu")
+                 o.renderer = Options::RendererKind::Gpu;
+             else if (v == "software")
+                 o.renderer = Options::RendererKind::Software;
+             else
+                 return false;
+             return true;
+         }},
         {"--screenshot-width",
          [&](const std::string& v) {
              return ParseNumber(v, o.screenshotWidth) && o.screenshotWidth >= 90 &&
@@ -94,6 +108,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         const std::string& a = args[i];
         if (a == "--headless") {
             o.headless = true;
+        } else if (a == "--redraw-all") {
+            o.redrawAll = true;
+        } else if (a == "--verify-frames") {
+            o.verifyFrames = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (auto it = valued.find(a); it != valued.end()) {
@@ -141,6 +159,13 @@ std::string Usage(const std::string& program) {
            "  --service URL          address of the online services (the reference\n"
            "                         service: http://127.0.0.1:PORT), kept for later\n"
            "                         runs; \"\" plays offline\n"
+           "  --fps N                window frame rate cap (default 60; vsync or a sleep\n"
+           "                         to each frame's deadline, never a busy loop)\n"
+           "  --renderer gpu|software  how the window draws (default gpu: SDL_Renderer\n"
+           "                         textures and geometry); headless runs draw in software\n"
+           "  --redraw-all           paint every frame whole, even when nothing changed\n"
+           "  --verify-frames        also paint every frame whole offscreen and compare it\n"
+           "                         with the partly repainted one; a difference fails the run\n"
            "  --help                 this text\n";
 }
 

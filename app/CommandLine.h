@@ -23,6 +23,19 @@ struct Options {
     int screenshotWidth = 0;
     // Set: the online services' address to store (empty = offline).
     std::optional<std::string> serviceUrl;
+    // Window frames: presented at most this often (vsync or a sleep to the
+    // frame's deadline).
+    int fps = 60;
+    // How the window draws: on the GPU through SDL_Renderer, or in software
+    // and uploaded. Headless runs and screenshots always draw in software.
+    enum class RendererKind { Gpu, Software };
+    RendererKind renderer = RendererKind::Gpu;
+    // Paint every frame whole, changed or not (the reference for
+    // --verify-frames and the benchmarks).
+    bool redrawAll = false;
+    // Paint every frame whole a second time and compare it with what the
+    // frame painter left; differences are logged and fail the run.
+    bool verifyFrames = false;
     bool help = false;
 };
 

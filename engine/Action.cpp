@@ -53,6 +53,16 @@ double ParallelAction::Step(double dt) {
     return running ? -1 : std::max(0.0, minLeft);
 }
 
+double ParallelAction::IdleTime() const {
+    double idle = -1;
+    for (size_t i = 0; i < parts_.size(); ++i) {
+        if (i < done_.size() && done_[i]) continue;
+        double t = parts_[i]->IdleTime();
+        idle = idle < 0 ? t : std::min(idle, t);
+    }
+    return idle < 0 ? 0 : idle;
+}
+
 double RepeatAction::Step(double dt) {
     while (times_ == 0 || done_ < times_) {
         if (!current_) current_ = make_();

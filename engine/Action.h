@@ -17,6 +17,10 @@ public:
     // the action finished within this step, or a negative number while it is
     // still running.
     virtual double Step(double dt) = 0;
+    // Seconds for which the action is sure to do nothing but wait (a delay's
+    // time left); 0 when it may act on the next step. The frame loop may
+    // sleep that long when nothing else is going on.
+    virtual double IdleTime() const { return 0; }
 };
 
 using ActionPtr = std::shared_ptr<Action>;
@@ -26,6 +30,7 @@ class DelayAction : public Action {
 public:
     explicit DelayAction(double seconds) : remaining_(seconds) {}
     double Step(double dt) override;
+    double IdleTime() const override { return remaining_ > 0 ? remaining_ : 0; }
 
 private:
     double remaining_;
@@ -63,6 +68,9 @@ public:
     SequenceAction& Wait(double seconds);
     SequenceAction& Call(std::function<void()> fn);
     double Step(double dt) override;
+    double IdleTime() const override {
+        return index_ < steps_.size() ? steps_[index_]->IdleTime() : 0;
+    }
 
 private:
     std::vector<ActionPtr> steps_;
@@ -73,6 +81,7 @@ class ParallelAction : public Action {
 public:
     explicit ParallelAction(std::vector<ActionPtr> parts) : parts_(std::move(parts)) {}
     double Step(double dt) override;
+    double IdleTime() const override;
 
 private:
     std::vector<ActionPtr> parts_;
@@ -86,6 +95,7 @@ public:
     RepeatAction(std::function<ActionPtr()> make, int times)
         : make_(std::move(make)), times_(times) {}
     double Step(double dt) override;
+    double IdleTime() const override { return current_ ? current_->IdleTime() : 0; }
 
 private:
     std::function<ActionPtr()> make_;

@@ -73,6 +73,13 @@ void Engine::Tick(double realDt) {
     settings_->Tick(time_.unscaledTime);
 }
 
+double Engine::IdleTime() const {
+    if (input_.PointerHeld() || pendingScene_ >= 0 || !destroyNodes_.empty() ||
+        !destroyComponents_.empty())
+        return 0;
+    return scheduler_.IdleTime(time_.timeScale);
+}
+
 void Engine::RunUpdates() {
     size_t count = behaviours_.size();
     for (size_t i = 0; i < count; ++i) {

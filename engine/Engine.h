@@ -42,6 +42,12 @@ public:
     void Tick(double realDt);
     const Time& time() const { return time_; }
     void SetTimeScale(float s) { time_.timeScale = s < 0 ? 0 : s; }
+    // Real seconds the game can go without a frame, as far as the engine
+    // can tell: 0 while the pointer is held or a scene load or destruction
+    // is pending, else until the scheduler's next action is due (infinity
+    // when nothing is scheduled). Whether the picture changed is the frame
+    // painter's to tell.
+    double IdleTime() const;
     Input& input() { return input_; }
     Scheduler& scheduler() { return scheduler_; }
     EventSystem& events() { return *events_; }

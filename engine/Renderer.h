@@ -59,6 +59,38 @@ struct TextStyle {
 
 using ImageId = int;  // 0 is "no image"
 
+// A rectangle of whole framebuffer pixels: [x, x + w) x [y, y + h).
+struct PixelRect {
+    int x = 0, y = 0, w = 0, h = 0;
+
+    bool Empty() const { return w <= 0 || h <= 0; }
+    int xMax() const { return x + w; }
+    int yMax() const { return y + h; }
+    bool Intersects(const PixelRect& o) const {
+        return !Empty() && !o.Empty() && x < o.xMax() && o.x < xMax() && y < o.yMax() &&
+               o.y < yMax();
+    }
+    PixelRect Union(const PixelRect& o) const;
+    PixelRect Intersect(const PixelRect& o) const;
+    long long Area() const { return Empty() ? 0 : static_cast<long long>(w) * h; }
+    bool operator==(const PixelRect&) const = default;
+};
+
+inline PixelRect PixelRect::Union(const PixelRect& o) const {
+    if (Empty()) return o;
+    if (o.Empty()) return *this;
+    int x0 = x < o.x ? x : o.x, y0 = y < o.y ? y : o.y;
+    int x1 = xMax() > o.xMax() ? xMax() : o.xMax(), y1 = yMax() > o.yMax() ? yMax() : o.yMax();
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+inline PixelRect PixelRect::Intersect(const PixelRect& o) const {
+    int x0 = x > o.x ? x : o.x, y0 = y > o.y ? y : o.y;
+    int x1 = xMax() < o.xMax() ? xMax() : o.xMax(), y1 = yMax() < o.yMax() ? yMax() : o.yMax();
+    if (x1 <= x0 || y1 <= y0) return {};
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
 class Renderer {
 public:
     virtual ~Renderer() = default;
@@ -66,6 +98,14 @@ public:
     // Starts a frame of the given pixel size, cleared to `clear`.
     virtual void BeginFrame(int width, int height, Color clear) = 0;
     virtual void EndFrame() = 0;
+
+    // Repainting part of the last frame: a back end that keeps its pixels
+    // between frames answers true; it then takes a frame begun with
+    // BeginRegion, which clears only `region` and clips every draw to it
+    // until EndRegion. Pixels outside stay as the last frame left them.
+    virtual bool KeepsPixels() const { return false; }
+    virtual void BeginRegion(PixelRect /*region*/, Color /*clear*/) {}
+    virtual void EndRegion() {}
     virtual int Width() const = 0;
     virtual int Height() const = 0;
 

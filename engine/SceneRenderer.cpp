@@ -68,15 +68,49 @@ Affine SceneRenderer::ReferenceToPixels(Vec2 reference, Vec2 pixels) {
     return {s, 0, 0, -s, ox, oy + reference.y * s};
 }
 
-void SceneRenderer::Draw(const Engine& engine, Renderer& renderer, Color clear) {
+void SceneRenderer::Record(const Engine& engine, DisplayList& list, Renderer& renderer,
+                           Color clear) {
     std::vector<DrawItem> items;
     Collect(engine, items);
     int w = renderer.Width(), h = renderer.Height();
-    renderer.BeginFrame(w, h, clear);
+    list.SetMeasurer(&renderer);
+    list.BeginFrame(w, h, clear);
     Affine toPixels = ReferenceToPixels(engine.screenSize(), {float(w), float(h)});
     for (auto& it : items)
-        it.graphic->Draw(renderer, toPixels * it.world, it.alpha);
-    renderer.EndFrame();
+        it.graphic->Draw(list, toPixels * it.world, it.alpha);
+    list.EndFrame();
+}
+
+void SceneRenderer::Draw(const Engine& engine, Renderer& renderer, Color clear) {
+    DisplayList list;
+    Record(engine, list, renderer, clear);
+    list.Replay(renderer);
+}
+
+FramePainter::Result FramePainter::Paint(const Engine& engine, Renderer& target, Color clear) {
+    Result r;
+    int next = 1 - cur_;
+    SceneRenderer::Record(engine, lists_[next], target, clear);
+    if (!valid_ || !options_.skipUnchanged) {
+        lists_[next].Replay(target);
+        r.painted = r.full = true;
+    } else {
+        r.rects = DisplayList::Damage(lists_[cur_], lists_[next]);
+        const PixelRect frame{0, 0, lists_[next].Width(), lists_[next].Height()};
+        bool whole = r.rects.size() == 1 && r.rects[0] == frame;
+        if (!r.rects.empty() && (whole || !options_.partial || !target.KeepsPixels())) {
+            lists_[next].Replay(target);
+            r.painted = r.full = true;
+            r.rects.clear();
+        } else if (!r.rects.empty()) {
+            for (const PixelRect& rect : r.rects)
+                lists_[next].ReplayRegion(target, rect);
+            r.painted = true;
+        }
+    }
+    cur_ = next;
+    valid_ = true;
+    return r;
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/Scheduler.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/Behaviour.h"
 #include "engine/Node.h"
@@ -38,6 +39,21 @@ bool Scheduler::HostGone(const Entry& e) {
     if (e.hostAlive.expired()) return true;
     Node* n = e.host->node();
     return !n || !n->activeInHierarchy() || n->destroyed();
+}
+
+double Scheduler::IdleTime(double timeScale) const {
+    double idle = std::numeric_limits<double>::infinity();
+    for (auto* list : {&entries_, &added_})
+        for (const Entry& e : *list) {
+            if (e.cancelled || HostGone(e)) continue;
+            double t = e.action->IdleTime();
+            if (!e.unscaled) {
+                if (timeScale <= 0) continue;
+                t /= timeScale;
+            }
+            idle = std::min(idle, t);
+        }
+    return idle;
 }
 
 void Scheduler::BeginFrame() {

@@ -32,6 +32,10 @@ public:
     void CancelAll(const Behaviour* host);
     bool IsRunning(ActionId id) const;
     size_t Count() const { return entries_.size() + added_.size(); }
+    // Real seconds before any action may do more than wait (infinity when
+    // none runs); actions on game time wait 1 / `timeScale` times longer
+    // and not at all while the time scale is 0.
+    double IdleTime(double timeScale) const;
 
     // Called by the engine when a frame starts: actions started before now
     // take part in this frame; ones started later wait for the next frame.

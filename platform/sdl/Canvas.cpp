@@ -21,12 +21,31 @@ void Canvas::Reset(int width, int height, engine::Color clear) {
     pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_), c);
     // Source-over onto opaque pixels stays opaque, so this holds all frame.
     opaque_ = pixel::A(c) == 255;
+    ClearClip();
+}
+
+void Canvas::SetClip(int x0, int y0, int x1, int y1) {
+    cx0_ = std::clamp(x0, 0, width_);
+    cy0_ = std::clamp(y0, 0, height_);
+    cx1_ = std::clamp(x1, cx0_, width_);
+    cy1_ = std::clamp(y1, cy0_, height_);
+}
+
+void Canvas::FillClip(engine::Color clear) {
+    uint32_t c = pixel::Pack(pixel::ToByte(clear.r), pixel::ToByte(clear.g), pixel::ToByte(clear.b),
+                             pixel::ToByte(clear.a));
+    for (int y = cy0_; y < cy1_; ++y) {
+        uint32_t* row = pixels_.data() + static_cast<size_t>(y) * static_cast<size_t>(width_);
+        std::fill(row + cx0_, row + cx1_, c);
+    }
+    // The frame stays opaque only if this part is too.
+    opaque_ = opaque_ && pixel::A(c) == 255;
 }
 
 void Canvas::FillSpan(int y, int x0, int x1, uint8_t coverage, const PaintSource& paint) {
-    if (y < 0 || y >= height_) return;
-    x0 = std::max(x0, 0);
-    x1 = std::min(x1, width_);
+    if (y < cy0_ || y >= cy1_) return;
+    x0 = std::max(x0, cx0_);
+    x1 = std::min(x1, cx1_);
     if (x0 >= x1 || coverage == 0) return;
     uint32_t* row = pixels_.data() + static_cast<size_t>(y) * static_cast<size_t>(width_);
     int n = x1 - x0;
@@ -74,10 +93,12 @@ void Canvas::FillRect(float x0, float y0, float x1, float y1, const PaintSource&
     if (!(x0 < x1) || !(y0 < y1)) return;
     int ix0 = static_cast<int>(std::floor(x0)), ix1 = static_cast<int>(std::ceil(x1));
     int iy0 = static_cast<int>(std::floor(y0)), iy1 = static_cast<int>(std::ceil(y1));
+    // Rows outside the clip are skipped whole (FillSpan clips the columns).
+    const int ry0 = std::max(iy0, cy0_), ry1 = std::min(iy1, cy1_);
     // Coverage of the first and last column; interior columns are full.
     float left = std::min(x1, static_cast<float>(ix0 + 1)) - x0;
     float right = x1 - std::max(x0, static_cast<float>(ix1 - 1));
-    for (int y = iy0; y < iy1; ++y) {
+    for (int y = ry0; y < ry1; ++y) {
         float cy = std::min(y1, static_cast<float>(y + 1)) - std::max(y0, static_cast<float>(y));
         auto cov = [cy](float cx) {
             return static_cast<uint8_t>(std::clamp(cx * cy, 0.0f, 1.0f) * 255.0f + 0.5f);
@@ -93,8 +114,8 @@ void Canvas::FillRect(float x0, float y0, float x1, float y1, const PaintSource&
 }
 
 void Canvas::BlendMask(const AlphaMask& mask, int dx, int dy, uint32_t color) {
-    int x0 = std::max(0, dx), x1 = std::min(width_, dx + mask.width);
-    int y0 = std::max(0, dy), y1 = std::min(height_, dy + mask.height);
+    int x0 = std::max(cx0_, dx), x1 = std::min(cx1_, dx + mask.width);
+    int y0 = std::max(cy0_, dy), y1 = std::min(cy1_, dy + mask.height);
     if (x0 >= x1 || y0 >= y1 || pixel::A(color) == 0) return;
     for (int y = y0; y < y1; ++y) {
         const uint8_t* src =
@@ -136,10 +157,10 @@ bool Canvas::AffineBounds(int w, int h, const Affine& m, int& x0, int& y0, int& 
         !std::isfinite(maxY))
         return false;
     // One extra pixel around for the bilinear fade at the border.
-    x0 = static_cast<int>(std::max(0.0f, std::floor(minX) - 1));
-    y0 = static_cast<int>(std::max(0.0f, std::floor(minY) - 1));
-    x1 = static_cast<int>(std::min(static_cast<float>(width_), std::ceil(maxX) + 1));
-    y1 = static_cast<int>(std::min(static_cast<float>(height_), std::ceil(maxY) + 1));
+    x0 = static_cast<int>(std::max(static_cast<float>(cx0_), std::floor(minX) - 1));
+    y0 = static_cast<int>(std::max(static_cast<float>(cy0_), std::floor(minY) - 1));
+    x1 = static_cast<int>(std::min(static_cast<float>(cx1_), std::ceil(maxX) + 1));
+    y1 = static_cast<int>(std::min(static_cast<float>(cy1_), std::ceil(maxY) + 1));
     return x0 < x1 && y0 < y1 && m.Determinant() != 0;
 }
 

@@ -18,6 +18,11 @@ class PaintSource;
 class Canvas {
 public:
     void Reset(int width, int height, engine::Color clear);
+    // Limits every later fill and blend to [x0, x1) x [y0, y1) (clipped to
+    // the canvas) and, with `clear`, fills that box with it first.
+    void SetClip(int x0, int y0, int x1, int y1);
+    void ClearClip() { SetClip(0, 0, width_, height_); }
+    void FillClip(engine::Color clear);
     int Width() const { return width_; }
     int Height() const { return height_; }
     const std::vector<uint32_t>& Pixels() const { return pixels_; }
@@ -42,7 +47,8 @@ private:
                       int& y1) const;
 
     int width_ = 0, height_ = 0;
-    bool opaque_ = true;  // every pixel has alpha 255
+    int cx0_ = 0, cy0_ = 0, cx1_ = 0, cy1_ = 0;  // clip box
+    bool opaque_ = true;                         // every pixel has alpha 255
     std::vector<uint32_t> pixels_;
     std::vector<uint32_t> scratch_;
 };

@@ -105,6 +105,18 @@ bool FontCache::GetMetrics(const std::string& familyName, int pixelSize, Metrics
     return true;
 }
 
+TTF_Font* FontCache::FaceFor(const std::string& familyName, int pixelSize, uint32_t cp) {
+    const Family* family = FindFamily(familyName);
+    if (!family || pixelSize <= 0) return nullptr;
+    TTF_Font* primary = Open(family->primary, pixelSize, {});
+    if (!primary || cp < 0x80 || family->fallback < 0 || TTF_GlyphIsProvided32(primary, cp))
+        return primary;
+    TTF_Font* fallback = Open(family->fallback, pixelSize, {});
+    if (fallback && TTF_GlyphIsProvided32(fallback, cp)) return fallback;
+    // The primary face is still open unless the fallback pushed it out.
+    return Open(family->primary, pixelSize, {});
+}
+
 bool FontCache::Runs(const Family& family, int pixelSize, std::string_view utf8,
                      std::vector<Run>& out) {
     out.clear();

@@ -52,6 +52,11 @@ public:
     // Coverage mask of one line; nullptr when there is nothing to draw.
     const AlphaMask* Line(const std::string& family, int pixelSize, const std::string& utf8);
 
+    // The face that draws code point `cp` in the family at this size (the
+    // fallback when the primary lacks it); nullptr when neither opens. The
+    // pointer is good until the next call into the cache.
+    TTF_Font* FaceFor(const std::string& family, int pixelSize, uint32_t cp);
+
     size_t CachedLines() const { return lines_.Size(); }
     size_t CachedBytes() const { return lines_.Cost(); }
 

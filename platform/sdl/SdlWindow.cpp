@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 #include "engine/Log.h"
 #include "engine/Renderer.h"
 
@@ -25,7 +27,13 @@ SdlWindow::SdlWindow(engine::Input& input, const Options& options) : input_(inpu
     uint32_t rflags = SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
     renderer_ = SDL_CreateRenderer(window_, -1, rflags);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer_) engine::Log::Error(std::string("cannot create renderer: ") + SDL_GetError());
+    if (!renderer_) {
+        engine::Log::Error(std::string("cannot create renderer: ") + SDL_GetError());
+        return;
+    }
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer_, &info) == 0)
+        vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
 }
 
 SdlWindow::~SdlWindow() {
@@ -74,8 +82,30 @@ void SdlWindow::PollEvents() {
         HandleEvent(e);
 }
 
+bool SdlWindow::WaitEvents(double seconds) {
+    SDL_Event e;
+    int ms = static_cast<int>(std::clamp(seconds * 1000.0, 0.0, 24.0 * 3600 * 1000));
+    if (!SDL_WaitEventTimeout(&e, ms)) return false;
+    HandleEvent(e);
+    PollEvents();
+    return true;
+}
+
 void SdlWindow::HandleEvent(const SDL_Event& e) {
     switch (e.type) {
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            // The texture's contents are gone (and after a device reset, the
+            // texture itself): the next present uploads everything again.
+            deviceReset_ = true;
+            repaint_ = true;
+            textureFilled_ = false;
+            if (e.type == SDL_RENDER_DEVICE_RESET && texture_) {
+                SDL_DestroyTexture(texture_);
+                texture_ = nullptr;
+                textureW_ = textureH_ = 0;
+            }
+            break;
         case SDL_QUIT:
             quit_ = true;
             break;
@@ -103,10 +133,16 @@ void SdlWindow::HandleEvent(const SDL_Event& e) {
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_MAXIMIZED:
                 case SDL_WINDOWEVENT_SHOWN:
+                    repaint_ = true;
                     SetPaused(false, focused_);
                     break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_RESIZED:
+                    repaint_ = true;
+                    break;
                 default:
-                    break;  // size changes: the next Present re-letterboxes
+                    break;
             }
             break;
         case SDL_KEYDOWN: {
@@ -174,24 +210,77 @@ void SdlWindow::Present(const engine::Renderer& renderer, Capture* capture) {
     Present(px.data(), renderer.Width(), renderer.Height(), capture);
 }
 
+bool SdlWindow::EnsureTexture(int width, int height) {
+    if (texture_ && textureW_ == width && textureH_ == height) return true;
+    if (texture_) SDL_DestroyTexture(texture_);
+    textureFilled_ = false;
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
+                                 width, height);
+    if (!texture_) {
+        engine::Log::Error(std::string("cannot create texture: ") + SDL_GetError());
+        textureW_ = textureH_ = 0;
+        return false;
+    }
+    SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
+    textureW_ = width;
+    textureH_ = height;
+    return true;
+}
+
 void SdlWindow::Present(const uint32_t* pixels, int width, int height, Capture* capture) {
     if (!renderer_ || !pixels || width <= 0 || height <= 0) return;
     SetContentSize(width, height);
-    if (!texture_ || textureW_ != width || textureH_ != height) {
-        if (texture_) SDL_DestroyTexture(texture_);
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
-                                     width, height);
-        if (!texture_) {
-            engine::Log::Error(std::string("cannot create texture: ") + SDL_GetError());
-            textureW_ = textureH_ = 0;
-            return;
-        }
-        SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
-        SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
-        textureW_ = width;
-        textureH_ = height;
-    }
+    if (!EnsureTexture(width, height)) return;
     SDL_UpdateTexture(texture_, nullptr, pixels, width * 4);
+    textureFilled_ = true;
+    Show(width, height, capture);
+}
+
+void SdlWindow::PresentRegions(const engine::Renderer& renderer,
+                               const std::vector<engine::PixelRect>& rects) {
+    const int width = renderer.Width(), height = renderer.Height();
+    const auto& px = renderer.Pixels();
+    if (!renderer_ || width <= 0 || height <= 0 ||
+        px.size() < static_cast<size_t>(width) * static_cast<size_t>(height))
+        return;
+    SetContentSize(width, height);
+    if (!EnsureTexture(width, height)) return;
+    if (!textureFilled_) {
+        SDL_UpdateTexture(texture_, nullptr, px.data(), width * 4);
+        textureFilled_ = true;
+    } else {
+        for (const engine::PixelRect& r : rects) {
+            engine::PixelRect c = r.Intersect({0, 0, width, height});
+            if (c.Empty()) continue;
+            SDL_Rect dst{c.x, c.y, c.w, c.h};
+            SDL_UpdateTexture(texture_, &dst,
+                              px.data() + static_cast<size_t>(c.y) * static_cast<size_t>(width) +
+                                  static_cast<size_t>(c.x),
+                              width * 4);
+        }
+    }
+    Show(width, height, nullptr);
+}
+
+void SdlWindow::PresentDrawn(Capture* capture) {
+    if (!renderer_) return;
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    if (capture) {
+        capture->width = ow;
+        capture->height = oh;
+        capture->pixels.assign(
+            static_cast<size_t>(std::max(0, ow)) * static_cast<size_t>(std::max(0, oh)), 0);
+        if (ow > 0 && oh > 0 &&
+            SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, capture->pixels.data(),
+                                 ow * 4) != 0)
+            engine::Log::Error(std::string("cannot read the window back: ") + SDL_GetError());
+    }
+    SDL_RenderPresent(renderer_);
+}
+
+void SdlWindow::Show(int width, int height, Capture* capture) {
     int ow = 0, oh = 0;
     SDL_GetRendererOutputSize(renderer_, &ow, &oh);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);

@@ -21,6 +21,7 @@
 
 #include "engine/Input.h"
 #include "engine/Math.h"
+#include "engine/Renderer.h"
 #include "platform/sdl/Letterbox.h"
 
 struct SDL_Window;
@@ -54,6 +55,23 @@ public:
 
     // Handles every pending SDL event.
     void PollEvents();
+    // Sleeps until an event arrives or `seconds` pass, then handles every
+    // pending event; true when there was one.
+    bool WaitEvents(double seconds);
+    // The window's contents were lost or need showing again (exposed,
+    // resized, restored, the GPU device reset) since the last call.
+    bool TakeRepaintRequest() {
+        bool r = repaint_;
+        repaint_ = false;
+        return r;
+    }
+    // The GPU device lost its textures (SDL_RENDER_TARGETS_RESET or
+    // SDL_RENDER_DEVICE_RESET) since the last call.
+    bool TakeDeviceReset() {
+        bool r = deviceReset_;
+        deviceReset_ = false;
+        return r;
+    }
     // Translates one event; PollEvents calls it for each.
     void HandleEvent(const SDL_Event& event);
 
@@ -66,6 +84,16 @@ public:
     // window contents (for tests and window screenshots; costs a read-back).
     void Present(const engine::Renderer& renderer, Capture* capture = nullptr);
     void Present(const uint32_t* pixels, int width, int height, Capture* capture = nullptr);
+    // Like Present, uploading only `rects` of the framebuffer when the
+    // window texture already holds the rest of it.
+    void PresentRegions(const engine::Renderer& renderer,
+                        const std::vector<engine::PixelRect>& rects);
+    // Shows what was drawn straight into the window's SDL renderer.
+    void PresentDrawn(Capture* capture = nullptr);
+    // The window's SDL renderer, for drawing on the GPU.
+    SDL_Renderer* RendererHandle() const { return renderer_; }
+    // Whether presenting waits for the display's refresh.
+    bool VSync() const { return vsync_; }
 
     bool QuitRequested() const { return quit_; }
     bool Paused() const { return minimized_ || !focused_; }
@@ -99,6 +127,8 @@ public:
 private:
     engine::Vec2 ToReference(engine::Vec2 window) const;
     void SetPaused(bool minimized, bool focused);
+    bool EnsureTexture(int width, int height);
+    void Show(int width, int height, Capture* capture);
 
     engine::Input& input_;
     SDL_Window* window_ = nullptr;
@@ -109,6 +139,10 @@ private:
     engine::Vec2 reference_{0, 0};
 
     bool quit_ = false;
+    bool repaint_ = true;
+    bool deviceReset_ = false;
+    bool vsync_ = false;
+    bool textureFilled_ = false;
     bool minimized_ = false, focused_ = true;
     bool mouseDown_ = false;
     bool fingerDown_ = false;

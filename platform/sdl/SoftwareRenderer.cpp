@@ -46,6 +46,15 @@ void SoftwareRenderer::BeginFrame(int width, int height, Color clear) {
     canvas_.Reset(width, height, clear);
 }
 
+void SoftwareRenderer::BeginRegion(engine::PixelRect region, Color clear) {
+    canvas_.SetClip(region.x, region.y, region.xMax(), region.yMax());
+    canvas_.FillClip(clear);
+}
+
+void SoftwareRenderer::EndRegion() {
+    canvas_.ClearClip();
+}
+
 void SoftwareRenderer::Resize(int width, int height) {
     canvas_.Reset(std::max(1, width), std::max(1, height), {0, 0, 0, 1});
 }

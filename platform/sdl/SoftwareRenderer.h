@@ -36,6 +36,10 @@ public:
     // the next frame draws at that size.
     void Resize(int width, int height);
     void EndFrame() override {}
+    // The framebuffer holds the last frame, so parts of it can be repainted.
+    bool KeepsPixels() const override { return true; }
+    void BeginRegion(engine::PixelRect region, engine::Color clear) override;
+    void EndRegion() override;
     int Width() const override { return canvas_.Width(); }
     int Height() const override { return canvas_.Height(); }
 
@@ -60,7 +64,6 @@ public:
     // Font families by name (see FontCache::SetFamily).
     FontCache& Fonts() { return fonts_; }
 
-private:
     // Integer pixel size a font is rendered at, and the stretch that takes
     // it to the requested size (1 unless the size is tiny or huge).
     struct FontSize {
@@ -68,8 +71,11 @@ private:
         float stretch = 1;
     };
     static FontSize QuantizeFontSize(float pixels);
+    // The lines a text breaks into (cached), as DrawText lays them out.
     const std::vector<std::string>& Lines(const std::string& utf8, const engine::TextStyle& style,
                                           float maxWidth);
+
+private:
     void FillOutline(const engine::Affine& xf, const engine::Paint& paint);
 
     SdlContext sdl_;  // first member: the libraries outlive every cache below

@@ -30,7 +30,13 @@ TEST(CommandLineTest, ParsesEveryOption) {
                                "--screen",
                                "2048x1536",
                                "--service",
-                               "http://127.0.0.1:8080"});
+                               "http://127.0.0.1:8080",
+                               "--fps",
+                               "30",
+                               "--renderer",
+                               "software",
+                               "--redraw-all",
+                               "--verify-frames"});
     ASSERT_EQ(r.error, "");
     const Options& o = r.options;
     EXPECT_TRUE(o.headless);
@@ -46,6 +52,10 @@ TEST(CommandLineTest, ParsesEveryOption) {
     EXPECT_EQ(o.screenWidth, 2048);
     EXPECT_EQ(o.screenHeight, 1536);
     EXPECT_EQ(o.serviceUrl, "http://127.0.0.1:8080");
+    EXPECT_EQ(o.fps, 30);
+    EXPECT_EQ(o.renderer, Options::RendererKind::Software);
+    EXPECT_TRUE(o.redrawAll);
+    EXPECT_TRUE(o.verifyFrames);
 
     // Defaults: the reference screen, screenshots as wide as the screen.
     const Options d = ParseCommandLine({}).options;
@@ -53,6 +63,12 @@ TEST(CommandLineTest, ParsesEveryOption) {
     EXPECT_EQ(d.screenHeight, 1920);
     EXPECT_EQ(d.screenshotWidth, 0);
     EXPECT_FALSE(d.serviceUrl.has_value());
+    // The window draws on the GPU at up to 60 frames a second, repainting
+    // only what changed.
+    EXPECT_EQ(d.fps, 60);
+    EXPECT_EQ(d.renderer, Options::RendererKind::Gpu);
+    EXPECT_FALSE(d.redrawAll);
+    EXPECT_FALSE(d.verifyFrames);
     EXPECT_EQ(ParseCommandLine({"--service", ""}).options.serviceUrl, "");
 }
 
@@ -73,6 +89,9 @@ TEST(CommandLineTest, RejectsBadArguments) {
              {{"--screen", "1x0"}, "bad value for --screen: \"1x0\""},
              {{"--screen", "wide"}, "bad value for --screen: \"wide\""},
              {{"--service", "file:///etc"}, "bad value for --service: \"file:///etc\""},
+             {{"--fps", "0"}, "bad value for --fps: \"0\""},
+             {{"--fps", "60.5"}, "bad value for --fps: \"60.5\""},
+             {{"--renderer", "opengl"}, "bad value for --renderer: \"opengl\""},
          }) {
         EXPECT_EQ(ParseCommandLine(c.args).error, c.error);
     }

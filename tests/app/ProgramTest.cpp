@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -207,6 +208,24 @@ TEST_F(ProgramTest, HeadlessScreensOfOtherSizesAndTheirScreenshots) {
 
     for (const char* bad : {"0x100", "100", "9000x100"})
         EXPECT_EQ(Run({"--headless", "--screen", bad}).code, 2) << bad;
+}
+
+TEST_F(ProgramTest, TheTourVerifiesEveryFrameAgainstAFullPaint) {
+    // The README tour with the frame painter checked frame by frame: each
+    // frame it skipped or repainted in part equals the same frame painted
+    // whole, screenshots taken from the same framebuffer included.
+    std::string data = (dir_ / "data").string();
+    Result r = Run({"--headless", "--screen", "540x960", "--verify-frames", "--data-dir", data,
+                    "--script", WC_TOUR_SCRIPT, "--screenshot-dir", (dir_ / "shots").string()});
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(
+        r.err, m,
+        std::regex("frames: (\\d+) painted whole, (\\d+) repainted in part, (\\d+) not "
+                   "repainted, 0 differing")))
+        << r.err;
+    EXPECT_GT(std::stol(m[2]), 0);
+    EXPECT_GT(std::stol(m[3]), 0);
 }
 
 }  // namespace
