@@ -24,7 +24,7 @@ ServiceApp::ServiceApp(ServiceOptions options) : options_(std::move(options)) {
         throw std::invalid_argument("refusing to listen on " + options_.host +
                                     ": the reference service binds loopback addresses only");
     if (options_.host == "localhost") options_.host = "127.0.0.1";
-    db_ = std::make_unique<Database>(options_.db);
+    db_ = Database::Open(options_.db);
     http_ = std::make_unique<httplib::Server>();
     // Idle keep-alive connections hold a worker (and delay Stop) this long.
     http_->set_keep_alive_timeout(1);
