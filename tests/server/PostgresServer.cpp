@@ -143,14 +143,14 @@ std::string PostgresServer::Unavailable() {
     return FindIdentity(id, why) ? "" : why;
 }
 
-PostgresServer::PostgresServer() {
+PostgresServer::PostgresServer(bool durable) {
     std::string why = Unavailable();
     if (!why.empty()) throw std::runtime_error(why);
     std::string pattern = (fs::temp_directory_path() / "wc-pg-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
     dir_ = pattern;
     try {
-        Start();
+        Start(durable);
     } catch (...) {
         Stop();
         std::error_code ec;
@@ -165,7 +165,7 @@ PostgresServer::~PostgresServer() {
     fs::remove_all(dir_, ec);
 }
 
-void PostgresServer::Start() {
+void PostgresServer::Start(bool durable) {
     Identity id;
     std::string why;
     FindIdentity(id, why);
@@ -183,11 +183,14 @@ void PostgresServer::Start() {
     // server binds it, so a failed start is tried again on a new one.
     for (int attempt = 0; attempt < 3; ++attempt) {
         port_ = FreePort();
-        pid_ = Spawn(
-            {(bin / "postgres").string(), "-D", data.string(), "-p", std::to_string(port_), "-k",
-             dir_.string(), "-c", "listen_addresses=127.0.0.1", "-c", "fsync=off", "-c",
-             "synchronous_commit=off", "-c", "full_page_writes=off", "-c", "max_connections=200"},
-            dir_, log, id, true);
+        std::vector<std::string> argv = {
+            (bin / "postgres").string(),  "-D", data.string(),        "-p",
+            std::to_string(port_),        "-k", dir_.string(),        "-c",
+            "listen_addresses=127.0.0.1", "-c", "max_connections=200"};
+        if (!durable)
+            for (const char* c : {"fsync=off", "synchronous_commit=off", "full_page_writes=off"})
+                argv.insert(argv.end(), {"-c", c});
+        pid_ = Spawn(argv, dir_, log, id, true);
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         const std::string info = Conninfo(port_, "postgres");
         while (std::chrono::steady_clock::now() < deadline) {

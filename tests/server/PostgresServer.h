@@ -3,7 +3,8 @@
 // from the programs of the Debian package (/usr/lib/postgresql/N/bin). It
 // makes a cluster with initdb in a new temporary folder, runs the server on
 // a free loopback port (its socket in that folder, trust authentication for
-// the user "wc", no fsync), and stops it by its process id. PostgreSQL does
+// the user "wc", without fsync unless durable), and stops it by its process
+// id. PostgreSQL does
 // not run as root: then the folder is given to the package's "postgres"
 // user and both programs run as that user.
 
@@ -24,8 +25,9 @@ public:
     static std::string Unavailable();
 
     // Starts the server; throws std::runtime_error (with the log's end)
-    // when it does not come up.
-    PostgresServer();
+    // when it does not come up. A `durable` server flushes every commit to
+    // disk as a production one does (benchmarks); tests skip that.
+    explicit PostgresServer(bool durable = false);
     // Stops the server (SIGINT: fast shutdown, then SIGKILL) and removes
     // the folder.
     ~PostgresServer();
@@ -42,7 +44,7 @@ public:
     static PostgresServer& Shared();
 
 private:
-    void Start();
+    void Start(bool durable);
     void Stop();
 
     std::filesystem::path dir_;
