@@ -79,6 +79,7 @@ private:
     std::unique_ptr<RpcEndpoint> rpc_;
     std::thread httpThread_;
     int httpPort_ = 0, wsPort_ = 0;
+    int listenSocket_ = -1;
     bool running_ = false;
 };
 

@@ -220,11 +220,13 @@ private:
         c.set_read_timeout(30, 0);
         auto start = Clock::now();
         auto res = c.Post(path, form);
-        lat_[kind].push_back(
-            std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        lat_[kind].push_back(ms);
         if (!res || res->status != 200) {
-            Fail(path + (res ? " status " + std::to_string(res->status)
-                             : " no reply: " + httplib::to_string(res.error())));
+            Fail(path +
+                 (res ? " status " + std::to_string(res->status)
+                      : " no reply: " + httplib::to_string(res.error())) +
+                 " after " + std::to_string(static_cast<int>(ms)) + " ms");
             return nullptr;
         }
         JObjectPtr body = JObject::OptParse(res->body, nullptr);
