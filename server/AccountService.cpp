@@ -104,9 +104,12 @@ void AccountService::Register(httplib::Server& http) {
 
 std::string AccountService::Visitor(const std::string& appId) {
     if (appId.empty()) return Reply(3, "缺少参数");
-    std::string username = "guest_" + RandomId::Hex(5);
-    std::string password = RandomId::Hex(6);
-    std::string openId = Create(appId, username, password, true);
+    std::string username, password, openId;
+    while (openId.empty()) {  // a made-up name that is taken is made up again
+        username = "guest_" + RandomId::Hex(5);
+        password = RandomId::Hex(6);
+        openId = Create(appId, username, password, true);
+    }
     auto data = std::make_shared<JObject>();
     data->Add("username", username);
     data->Add("password", password);
@@ -137,6 +140,7 @@ std::string AccountService::SignUp(const std::string& appId, const std::string& 
              .empty())
         return Reply(2, "用户名已存在");
     std::string openId = Create(appId, username, password, false);
+    if (openId.empty()) return Reply(2, "用户名已存在");  // taken meanwhile, maybe elsewhere
     auto data = std::make_shared<JObject>();
     data->Add("username", username);
     data->Add("open_id", openId);
@@ -167,12 +171,14 @@ std::string AccountService::Verify(const std::string& appId, const std::string& 
 std::string AccountService::Create(const std::string& appId, const std::string& username,
                                    const std::string& password, bool visitor) {
     std::string openId = RandomId::Hex(16), salt = RandomId::Bytes(16);
-    db_.Exec(
+    // The unique name decides between concurrent sign-ups, also across
+    // service processes.
+    int made = db_.Exec(
         "INSERT INTO accounts (open_id, app_id, username, salt, hash, iterations, visitor,"
-        " created) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+        " created) VALUES (?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (app_id, username) DO NOTHING",
         {openId, appId, username, salt, Hash(password, salt, kIterations),
          std::int64_t{kIterations}, std::int64_t{visitor ? 1 : 0}, Now()});
-    return openId;
+    return made == 1 ? openId : "";
 }
 
 std::string AccountService::IssueToken(const std::string& openId) {

@@ -42,6 +42,7 @@ private:
     // The account's open id, or "" when the name or password is wrong.
     std::string Verify(const std::string& appId, const std::string& username,
                        const std::string& password);
+    // The new account's open id, or "" when the name is taken.
     std::string Create(const std::string& appId, const std::string& username,
                        const std::string& password, bool visitor);
     std::string IssueToken(const std::string& openId);

@@ -79,8 +79,8 @@ ApiDispatcher::Json GameCenterService::Report(const ApiDispatcher::Params& p) {
                 }
             }
             db_.Exec(
-                "INSERT OR IGNORE INTO gc_logs (app_id, udid, sid, type, time, record, received)"
-                " VALUES (?, ?, ?, ?, ?, ?, ?)",
+                "INSERT INTO gc_logs (app_id, udid, sid, type, time, record, received)"
+                " VALUES (?, ?, ?, ?, ?, ?, ?) ON CONFLICT DO NOTHING",
                 {recApp, recUdid, *sid, *type, *time, rec->ToString(), received});
         }
     });
@@ -108,18 +108,25 @@ ApiDispatcher::Json GameCenterService::RedPoint(const ApiDispatcher::Params& p) 
 }
 
 void GameCenterService::SetHeartbeat(int seconds) {
-    db_.Exec("INSERT OR REPLACE INTO gc_settings (key, value) VALUES ('hbTime', ?)",
-             {std::to_string(seconds)});
+    db_.Exec(
+        "INSERT INTO gc_settings (key, value) VALUES ('hbTime', ?)"
+        " ON CONFLICT (key) DO UPDATE SET value = excluded.value",
+        {std::to_string(seconds)});
 }
 
 void GameCenterService::SetClientConfig(const std::string& configJson) {
-    db_.Exec("INSERT OR REPLACE INTO gc_settings (key, value) VALUES ('config', ?)", {configJson});
+    db_.Exec(
+        "INSERT INTO gc_settings (key, value) VALUES ('config', ?)"
+        " ON CONFLICT (key) DO UPDATE SET value = excluded.value",
+        {configJson});
 }
 
 void GameCenterService::SetFeedbackUnread(const std::string& appId, const std::string& udid,
                                           const std::string& uid, bool unread) {
-    db_.Exec("INSERT OR REPLACE INTO gc_feedback (app_id, udid, uid, unread) VALUES (?, ?, ?, ?)",
-             {appId, udid, uid, std::int64_t{unread ? 1 : 0}});
+    db_.Exec(
+        "INSERT INTO gc_feedback (app_id, udid, uid, unread) VALUES (?, ?, ?, ?)"
+        " ON CONFLICT (app_id, udid, uid) DO UPDATE SET unread = excluded.unread",
+        {appId, udid, uid, std::int64_t{unread ? 1 : 0}});
 }
 
 std::vector<std::string> GameCenterService::StoredRecords() const {

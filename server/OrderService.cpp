@@ -60,7 +60,8 @@ void OrderService::SeedCatalogue() {
             payload->Add(pk.stars);
             db_.Exec(
                 "INSERT INTO products (id, name, payload, info, us_price, cn_price,"
-                " display_order, app_store_id, google_play_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                " display_order, app_store_id, google_play_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"
+                " ON CONFLICT (id) DO NOTHING",  // another process seeded it meanwhile
                 {pk.id, std::string(pk.name), payload->ToString(), info->ToString(), pk.us, pk.cn,
                  ++order, std::string(""), "wordconnect." + std::string(pk.name)});
         }
@@ -143,13 +144,18 @@ ApiDispatcher::Json OrderService::GetPayResult(const ApiDispatcher::Params& p) {
             " AND o.uid = ? ORDER BY o.paid, o.order_id",
             {Str(p, "appId"), Str(p, "udid"), Str(p, "uid")});
         for (auto& row : rows) {
+            // Another service process may deliver the same order at the
+            // same moment: only the one whose update changes the row
+            // reports it.
+            if (db_.Exec("UPDATE orders SET status = 'delivered' WHERE order_id = ?"
+                         " AND status = 'paid'",
+                         {Database::Text(row[0])}) != 1)
+                continue;
             auto e = std::make_shared<JObject>();
             e->Add("orderId", Database::Text(row[0]));
             e->Add("payload", JArray::OptParse(Database::Text(row[1]), std::make_shared<JArray>()));
             e->Add("count", static_cast<std::int32_t>(Database::Int(row[2])));
             list->Add(e);
-            db_.Exec("UPDATE orders SET status = 'delivered' WHERE order_id = ?",
-                     {Database::Text(row[0])});
         }
     });
     return list;

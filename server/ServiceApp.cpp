@@ -1,6 +1,7 @@
 #include "server/ServiceApp.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <chrono>
 #include <stdexcept>
@@ -25,11 +26,18 @@ ServiceApp::ServiceApp(ServiceOptions options) : options_(std::move(options)) {
         throw std::invalid_argument("refusing to listen on " + options_.host +
                                     ": the reference service binds loopback addresses only");
     if (options_.host == "localhost") options_.host = "127.0.0.1";
-    db_ = std::make_unique<Database>(options_.db);
+    db_ = Database::Open(options_.db);
     http_ = std::make_unique<httplib::Server>();
     // Idle keep-alive connections hold a worker (and delay Stop) this long.
     http_->set_keep_alive_timeout(1);
     BodyLimits::Install(*http_);
+    // The packaged cpp-httplib listens with a backlog of 5: with more
+    // clients connecting at once, connections are dropped (1 s SYN retries,
+    // resets). Start() gives the bound socket a longer queue.
+    http_->set_socket_options([this](int sock) {
+        httplib::default_socket_options(sock);
+        listenSocket_ = sock;
+    });
     api_ = std::make_unique<ApiDispatcher>();
     gameCenter_ = std::make_unique<GameCenterService>(*db_);
     orders_ = std::make_unique<OrderService>(*db_);
@@ -63,6 +71,7 @@ void ServiceApp::Start() {
     if (httpPort_ <= 0)
         throw std::runtime_error("cannot listen for HTTP on port " +
                                  std::to_string(options_.httpPort));
+    if (listenSocket_ >= 0) ::listen(listenSocket_, 1024);
     wsPort_ = rpc_->Start(options_.host, options_.wsPort);
     httpThread_ = std::thread([this] { http_->listen_after_bind(); });
     // stop() only reaches a server whose loop has started.

@@ -31,7 +31,9 @@ struct ServiceOptions {
     std::string host = "127.0.0.1";
     int httpPort = 0;  // 0 = any free port
     int wsPort = 0;    // 0 = any free port
-    std::filesystem::path db = ":memory:";
+    // An SQLite file (":memory:" for a private one) or a PostgreSQL
+    // connection URI ("postgresql://..."), see Database::Open.
+    std::string db = ":memory:";
     std::optional<std::filesystem::path> patches;
     std::string wsKey, wsIV;  // WebSocket frame encryption; off when either is empty
 };
@@ -77,6 +79,7 @@ private:
     std::unique_ptr<RpcEndpoint> rpc_;
     std::thread httpThread_;
     int httpPort_ = 0, wsPort_ = 0;
+    int listenSocket_ = -1;
     bool running_ = false;
 };
 

@@ -1,6 +1,6 @@
 // wordconnect-server: the loopback reference service.
-//   wordconnect-server [--port N] [--ws-port N] [--db FILE] [--patches DIR]
-//                      [--bind ADDR]
+//   wordconnect-server [--port N] [--ws-port N] [--db FILE|postgresql://...]
+//                      [--patches DIR] [--bind ADDR]
 // --port 0 (the default) and --ws-port 0 pick free ports. The first line on
 // standard output is "listening http=PORT ws=PORT". WebSocket frames are
 // encrypted when WORDCONNECT_WS_KEY and WORDCONNECT_WS_IV are set. Runs
@@ -16,8 +16,8 @@
 namespace {
 
 int Usage() {
-    std::cerr << "usage: wordconnect-server [--port N] [--ws-port N] [--db FILE]"
-                 " [--patches DIR] [--bind ADDR]\n";
+    std::cerr << "usage: wordconnect-server [--port N] [--ws-port N]"
+                 " [--db FILE|postgresql://...] [--patches DIR] [--bind ADDR]\n";
     return 2;
 }
 

@@ -1,6 +1,7 @@
 // The reference service over loopback HTTP with a plain HTTP client: API
 // answers and refusals, idempotent reports, the store confirmation, the
-// account service, and the program's command line.
+// account service, and the program's command line. CTest runs it on SQLite
+// and again on PostgreSQL (tests/server/PostgresServer.h).
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -20,14 +21,24 @@
 #include "server/OrderService.h"
 #include "server/ServiceApp.h"
 #include "tests/online/ChildProcess.h"
+#include "tests/server/PostgresServer.h"
 
 using namespace VelaPlugin::Data::Json;
 
 namespace {
 
+wcserver::ServiceOptions TestOptions() {
+    wcserver::ServiceOptions opt;
+    opt.db = server_test::TestDatabase();
+    return opt;
+}
+
 class ServerTest : public ::testing::Test {
 protected:
-    void SetUp() override { app.Start(); }
+    void SetUp() override {
+        if (std::string why = server_test::SkipReason(); !why.empty()) GTEST_SKIP() << why;
+        app.Start();
+    }
     JObjectPtr Api(const std::string& a, const std::string& p) {
         auto res = http.Post("/api", httplib::Params{{"A", a}, {"P", p}});
         EXPECT_TRUE(res && res->status == 200);
@@ -39,7 +50,7 @@ protected:
         return res ? JObject::Parse(res->body) : std::make_shared<JObject>();
     }
 
-    wcserver::ServiceApp app{wcserver::ServiceOptions{}};
+    wcserver::ServiceApp app{TestOptions()};
     httplib::Client http{"127.0.0.1", (app.Start(), app.httpPort())};
 };
 
@@ -259,6 +270,7 @@ TEST_F(ServerTest, UnknownAccountsCostAsMuchAsWrongPasswords) {
 }
 
 TEST(ServerProgram, PrintsItsPortsAndBindsLoopbackOnly) {
+    if (std::string why = server_test::SkipReason(); !why.empty()) GTEST_SKIP() << why;
     for (const char* host : {"0.0.0.0", "192.168.1.2", "::"}) {
         wcserver::ServiceOptions opt;
         opt.host = host;
@@ -267,7 +279,8 @@ TEST(ServerProgram, PrintsItsPortsAndBindsLoopbackOnly) {
 
     auto db = std::filesystem::temp_directory_path() /
               ("wc-server-" + std::to_string(::getpid()) + ".db");
-    online_test::ChildProcess server({WC_SERVER_BIN, "--port", "0", "--db", db.string()});
+    online_test::ChildProcess server(
+        {WC_SERVER_BIN, "--port", "0", "--db", server_test::TestDatabase(db.string())});
     std::string line = server.ReadLine();
     std::smatch m;
     ASSERT_TRUE(std::regex_match(line, m, std::regex("listening http=(\\d+) ws=(\\d+)"))) << line;
