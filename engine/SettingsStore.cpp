@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <charconv>
 #include <ctime>
+#include <limits>
 #include <system_error>
 #include <type_traits>
 #include <utility>
@@ -138,8 +139,18 @@ template <typename T>
 bool ParseCanonical(std::string_view text, T& value) {
     if (text.empty()) return false;
     if constexpr (std::is_same_v<T, float>) {
+        // Decimal text goes through the locale-independent reader; the
+        // non-finite spellings AppendNumber writes are taken as they are.
         using VelaPlugin::Data::Json::NumberText;
-        if (NumberText::ParseFloat(text, value) != NumberText::FloatResult::Ok) return false;
+        bool negative = text.front() == '-';
+        std::string_view magnitude = negative ? text.substr(1) : text;
+        if (magnitude == "inf" || magnitude == "nan") {
+            value = magnitude == "inf" ? std::numeric_limits<float>::infinity()
+                                       : std::numeric_limits<float>::quiet_NaN();
+            if (negative) value = -value;
+        } else if (NumberText::ParseFloat(text, value) != NumberText::FloatResult::Ok) {
+            return false;
+        }
     } else {
         auto res = std::from_chars(text.data(), text.data() + text.size(), value);
         if (res.ec != std::errc() || res.ptr != text.data() + text.size()) return false;

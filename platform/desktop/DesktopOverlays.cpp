@@ -1,6 +1,7 @@
 #include "platform/desktop/DesktopOverlays.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <vector>
