@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstddef>
 
 #include "server/Database.h"
 #include "server/RandomId.h"
@@ -29,6 +30,8 @@ double Cents(double v) {
 }
 
 constexpr int kMaxCount = 99;
+// Order ids one pay-results call may name; more are left for the next call.
+constexpr std::size_t kMaxNamed = 1000;
 
 }  // namespace
 
@@ -136,7 +139,18 @@ ApiDispatcher::Json OrderService::CreateOrder(const ApiDispatcher::Params& p) {
 
 ApiDispatcher::Json OrderService::GetPayResult(const ApiDispatcher::Params& p) {
     auto list = std::make_shared<JArray>();
+    // A caller that names the orders it has credited takes delivery by
+    // naming them; the others are reported again until it does.
+    JArrayPtr credited = (*p)["credited"]->GetArray();
     db_.Transaction([&] {
+        std::size_t named = 0;
+        if (credited)
+            for (const JTokenPtr& id : *credited)
+                if (auto orderId = id->GetString(); orderId && named++ < kMaxNamed)
+                    db_.Exec(
+                        "UPDATE orders SET status = 'delivered' WHERE order_id = ? AND"
+                        " status = 'paid' AND app_id = ? AND udid = ? AND uid = ?",
+                        {*orderId, Str(p, "appId"), Str(p, "udid"), Str(p, "uid")});
         auto rows = db_.Query(
             "SELECT o.order_id, p.payload, o.count FROM orders o JOIN products p"
             " ON p.id = o.product_id WHERE o.status = 'paid' AND o.app_id = ? AND o.udid = ?"
@@ -148,8 +162,9 @@ ApiDispatcher::Json OrderService::GetPayResult(const ApiDispatcher::Params& p) {
             e->Add("payload", JArray::OptParse(Database::Text(row[1]), std::make_shared<JArray>()));
             e->Add("count", static_cast<std::int32_t>(Database::Int(row[2])));
             list->Add(e);
-            db_.Exec("UPDATE orders SET status = 'delivered' WHERE order_id = ?",
-                     {Database::Text(row[0])});
+            if (!credited)
+                db_.Exec("UPDATE orders SET status = 'delivered' WHERE order_id = ?",
+                         {Database::Text(row[0])});
         }
     });
     return list;
