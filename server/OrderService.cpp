@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstddef>
 
 #include "server/Database.h"
 #include "server/RandomId.h"
@@ -29,6 +30,8 @@ double Cents(double v) {
 }
 
 constexpr int kMaxCount = 99;
+// Order ids one pay-results call may name; more are left for the next call.
+constexpr std::size_t kMaxNamed = 1000;
 
 }  // namespace
 
@@ -137,19 +140,30 @@ ApiDispatcher::Json OrderService::CreateOrder(const ApiDispatcher::Params& p) {
 
 ApiDispatcher::Json OrderService::GetPayResult(const ApiDispatcher::Params& p) {
     auto list = std::make_shared<JArray>();
+    // A caller that names the orders it has credited takes delivery by
+    // naming them; the others are reported again until it does.
+    JArrayPtr credited = (*p)["credited"]->GetArray();
     db_.Transaction([&] {
+        std::size_t named = 0;
+        if (credited)
+            for (const JTokenPtr& id : *credited)
+                if (auto orderId = id->GetString(); orderId && named++ < kMaxNamed)
+                    db_.Exec(
+                        "UPDATE orders SET status = 'delivered' WHERE order_id = ? AND"
+                        " status = 'paid' AND app_id = ? AND udid = ? AND uid = ?",
+                        {*orderId, Str(p, "appId"), Str(p, "udid"), Str(p, "uid")});
         auto rows = db_.Query(
             "SELECT o.order_id, p.payload, o.count FROM orders o JOIN products p"
             " ON p.id = o.product_id WHERE o.status = 'paid' AND o.app_id = ? AND o.udid = ?"
             " AND o.uid = ? ORDER BY o.paid, o.order_id",
             {Str(p, "appId"), Str(p, "udid"), Str(p, "uid")});
         for (auto& row : rows) {
-            // Another service process may deliver the same order at the
-            // same moment: only the one whose update changes the row
-            // reports it.
-            if (db_.Exec("UPDATE orders SET status = 'delivered' WHERE order_id = ?"
-                         " AND status = 'paid'",
-                         {Database::Text(row[0])}) != 1)
+            // Without "credited" the report is the delivery. Another service
+            // process may deliver the same order at the same moment: only
+            // the one whose update changes the row reports it.
+            if (!credited && db_.Exec("UPDATE orders SET status = 'delivered' WHERE order_id = ?"
+                                      " AND status = 'paid'",
+                                      {Database::Text(row[0])}) != 1)
                 continue;
             auto e = std::make_shared<JObject>();
             e->Add("orderId", Database::Text(row[0]));

@@ -5,8 +5,13 @@
 //   "Order.CreateOrder"  a new order (status "created") for a product and a
 //                        count; answers its id and total prices.
 //   "Order.GetPayResult" the paid orders of the caller (app, device, user)
-//                        that were not reported before; each is reported
-//                        once and then counts as delivered.
+//                        that were not delivered yet, each with its
+//                        "orderId". Without a "credited" parameter each is
+//                        reported once and then counts as delivered. With
+//                        "credited" (an array of order ids the caller has
+//                        credited; the first 1000 count) those of the
+//                        caller become delivered and every other paid order
+//                        is reported again until it is named there.
 //   POST /store/confirm  form field "orderId": the device's store (the
 //                        desktop substitute on Linux) reports the payment;
 //                        a "created" order becomes "paid". Answers a JSON

@@ -66,10 +66,9 @@ void Deliver(const OutcomePtr& outcome) {
 // later collection (the next start at the latest).
 void Collect(const OutcomePtr& outcome) {
     ++outcome->collections;
-    using Orders = std::optional<std::vector<VelaGamePayOrder::PaidOrder>>;
-    VelaGamePayOrder::GetPaidOrders([outcome](Orders orders) {
-        if (orders) {
-            IAPProduct::JArrayPtr credited = PaidOrders::Receive(*orders);
+    PaidOrders::CollectOrders([outcome](const PaidOrders::Orders& orders,
+                                        const IAPProduct::JArrayPtr& credited) {
+        if (credited) {
             if (!outcome->goods) outcome->goods = std::make_shared<JArray>();
             for (const auto& g : *credited)
                 outcome->goods->Add(g);

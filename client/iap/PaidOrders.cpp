@@ -25,10 +25,13 @@ struct Entry {
 struct Journal {
     std::vector<Entry> pending;
     std::vector<std::string> credited;
+    std::vector<std::string> unconfirmed;
     int next = 1;
 
+    // Unconfirmed ids count too: they outlive the trimming of "credited".
     bool Knows(const std::string& id) const {
         return std::find(credited.begin(), credited.end(), id) != credited.end() ||
+               std::find(unconfirmed.begin(), unconfirmed.end(), id) != unconfirmed.end() ||
                std::any_of(pending.begin(), pending.end(),
                            [&](const Entry& e) { return e.id == id; });
     }
@@ -56,6 +59,9 @@ Journal Load() {
     if (JArrayPtr credited = (*root)["credited"]->GetArray())
         for (const JTokenPtr& item : *credited)
             if (auto id = item->GetString()) j.credited.push_back(*id);
+    if (JArrayPtr unconfirmed = (*root)["unconfirmed"]->GetArray())
+        for (const JTokenPtr& item : *unconfirmed)
+            if (auto id = item->GetString()) j.unconfirmed.push_back(*id);
     j.next = std::max(1, (*root)["next"]->OptInt(1));
     return j;
 }
@@ -72,9 +78,13 @@ void Put(const Journal& j) {
     auto credited = std::make_shared<JArray>();
     for (const std::string& id : j.credited)
         credited->Add(id);
+    auto unconfirmed = std::make_shared<JArray>();
+    for (const std::string& id : j.unconfirmed)
+        unconfirmed->Add(id);
     auto root = std::make_shared<JObject>();
     root->Add("pending", pending);
     root->Add("credited", credited);
+    root->Add("unconfirmed", unconfirmed);
     root->Add("next", j.next);
     PlayerPrefs::SetString(PaidOrders::PREF_KEY, root->ToString());
 }
@@ -86,6 +96,15 @@ void Save() {
 PaidOrders::Creditor& CreditorSlot() {
     static PaidOrders::Creditor creditor;
     return creditor;
+}
+
+bool Contains(const std::vector<std::string>& ids, const std::string& id) {
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+// Ids of the service (local ones start with "#") are named to it.
+bool ServiceId(const std::string& id) {
+    return !id.empty() && id[0] != '#';
 }
 
 bool& Crediting() {
@@ -116,6 +135,11 @@ void PaidOrders::Record(const std::vector<VelaGamePayOrder::PaidOrder>& orders) 
         }
         if (j.Knows(id)) {
             Log::Warning("[PaidOrders] an order reported again is not paid twice");
+            // Credited, but the service has not taken the news: name it again.
+            if (Contains(j.credited, id) && !Contains(j.unconfirmed, id) && ServiceId(id)) {
+                j.unconfirmed.push_back(id);
+                changed = true;
+            }
             continue;
         }
         j.pending.push_back({id, order.goods ? order.goods : std::make_shared<JArray>()});
@@ -140,6 +164,7 @@ PaidOrders::JArrayPtr PaidOrders::CreditPending() {
         Entry entry = after.pending.front();
         after.pending.erase(after.pending.begin());
         after.credited.push_back(entry.id);
+        if (ServiceId(entry.id)) after.unconfirmed.push_back(entry.id);
         if (after.credited.size() > MAX_CREDITED)
             after.credited.erase(after.credited.begin(),
                                  after.credited.end() - static_cast<long>(MAX_CREDITED));
@@ -167,11 +192,31 @@ PaidOrders::JArrayPtr PaidOrders::Receive(const std::vector<VelaGamePayOrder::Pa
 }
 
 void PaidOrders::Collect(std::function<void(JArrayPtr)> done) {
-    VelaGamePayOrder::GetPaidOrders(
-        [done = std::move(done)](std::optional<std::vector<VelaGamePayOrder::PaidOrder>> orders) {
-            JArrayPtr credited = orders ? Receive(*orders) : nullptr;
-            if (done) done(std::move(credited));
-        });
+    CollectOrders([done = std::move(done)](const Orders&, JArrayPtr credited) {
+        if (done) done(std::move(credited));
+    });
+}
+
+void PaidOrders::CollectOrders(
+    std::function<void(const Orders& reported, JArrayPtr credited)> done) {
+    std::vector<std::string> named = Load().unconfirmed;
+    VelaGamePayOrder::GetPaidOrders(named, [named, done = std::move(done)](Orders orders) {
+        JArrayPtr credited;
+        if (orders) {
+            // Answered: the service has taken the orders named.
+            if (!named.empty()) {
+                Journal j = Load();
+                std::erase_if(j.unconfirmed,
+                              [&](const std::string& id) { return Contains(named, id); });
+                Put(j);
+            }
+            credited = Receive(*orders);
+            if (!named.empty()) Save();
+            // Name the orders just credited at once.
+            if (credited->Count() > 0 && !Load().unconfirmed.empty()) CollectOrders(nullptr);
+        }
+        if (done) done(orders, std::move(credited));
+    });
 }
 
 bool PaidOrders::Knows(const std::string& orderId) {
@@ -183,6 +228,10 @@ std::vector<std::string> PaidOrders::PendingIds() {
     for (const Entry& e : Load().pending)
         ids.push_back(e.id);
     return ids;
+}
+
+std::vector<std::string> PaidOrders::UnconfirmedIds() {
+    return Load().unconfirmed;
 }
 
 void PaidOrders::ResetForTests() {

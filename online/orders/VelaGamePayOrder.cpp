@@ -120,6 +120,19 @@ void VelaGamePayOrder::GetPaidOrders(
         [cb](const auto&, const auto&, const JTokenPtr& ret) { cb(ReadPaidOrders(ret)); });
 }
 
+void VelaGamePayOrder::GetPaidOrders(
+    const std::vector<std::string>& credited,
+    std::function<void(std::optional<std::vector<PaidOrder>>)> cb) {
+    JObjectPtr p = CommonParams();
+    auto ids = std::make_shared<JArray>();
+    for (const std::string& id : credited)
+        ids->Add(id);
+    p->Add(CREDITED_KEY, ids);
+    VelaGameCenter::RequestAPI(
+        "Order.GetPayResult", p,
+        [cb](const auto&, const auto&, const JTokenPtr& ret) { cb(ReadPaidOrders(ret)); });
+}
+
 std::optional<std::vector<VelaGamePayOrder::PaidOrder>> VelaGamePayOrder::ReadPaidOrders(
     const JTokenPtr& ret) {
     JArrayPtr orders = ret ? ret->GetArray() : nullptr;

@@ -70,6 +70,16 @@ public:
     // The paid orders of "Order.GetPayResult", each apart; nothing when the
     // call failed or the result cannot be used (see ReadPaidOrders).
     static void GetPaidOrders(std::function<void(std::optional<std::vector<PaidOrder>>)> cb);
+    // As GetPaidOrders, telling the service which orders this device has
+    // credited: the parameters then also carry "credited", an array of
+    // order ids (possibly empty). A service that knows the key marks those
+    // orders delivered and reports every other paid order until it is
+    // named there, so an answer lost on the way (the game killed or quit
+    // with the request in flight) loses nothing; one that does not know it
+    // ignores it.
+    static void GetPaidOrders(const std::vector<std::string>& credited,
+                              std::function<void(std::optional<std::vector<PaidOrder>>)> cb);
+    static constexpr const char* CREDITED_KEY = "credited";
 
     // The entry's restore request (catalogue prices).
     JObjectPtr ToJson() const;

@@ -111,6 +111,16 @@ public:  // also used from the case tables
         ASSERT_TRUE(done);
     }
     IAPModule::ProductPtr Product(int id) { return iap->Products.at(id); }
+    // The order ids the open pay-results request names as credited.
+    std::string Named() {
+        auto r = Open("Order.GetPayResult");
+        return r ? (*Params(*r))["credited"]->ToString() : "none";
+    }
+    // Answers the collections that name credited orders with nothing new.
+    void DrainCollections() {
+        while (Open("Order.GetPayResult"))
+            Reply("Order.GetPayResult", "[]");
+    }
     // Runs a purchase up to the plug-in's "order" call.
     int32_t StartPurchase(const IAPProduct& product, Outcome& out, bool isOnline = false) {
         product.Consumable(out.Callback(), isOnline);
@@ -136,14 +146,49 @@ TEST_F(IAPModuleTest, ReadyCreditsTheOrdersTheServiceStillHolds) {
     EXPECT_EQ(credits, (std::vector<std::string>{"[100]", "[5,5]"}));
     EXPECT_TRUE(PaidOrders::Knows("a"));
     EXPECT_TRUE(PaidOrders::PendingIds().empty());
+    // The service is told at once which orders the game has credited.
+    EXPECT_EQ(Named(), R"(["a","b"])");
+    Reply("Order.GetPayResult", "[]");
+    EXPECT_TRUE(PaidOrders::UnconfirmedIds().empty());
+    EXPECT_EQ(Open("Order.GetPayResult"), nullptr);
 
     // The next start: the service reports "a" again (it must not, but a
     // service may); it is not paid twice.
     client->Destroy();
     harness.Step();
     client = Boot();
+    EXPECT_EQ(Named(), "[]");
     Reply("Order.GetPayResult", R"([{"orderId":"a","payload":[100],"count":1}])");
     EXPECT_EQ(credits.size(), 2u);
+    // Reported again: named again at the next collection.
+    EXPECT_EQ(PaidOrders::UnconfirmedIds(), (std::vector<std::string>{"a"}));
+}
+
+// The answer naming credited orders is lost (transport failure): they are
+// named again by the next collection.
+TEST_F(IAPModuleTest, CreditedOrdersAreNamedUntilTheServiceAnswers) {
+    Reply("Order.GetPayResult", R"([{"orderId":"a","payload":[1],"count":1}])");
+    EXPECT_EQ(Named(), R"(["a"])");
+    FailTransport("Order.GetPayResult");
+    EXPECT_EQ(PaidOrders::UnconfirmedIds(), (std::vector<std::string>{"a"}));
+    iap->QueryResults(nullptr);
+    EXPECT_EQ(Named(), R"(["a"])");
+    Reply("Order.GetPayResult", "[]");
+    EXPECT_TRUE(PaidOrders::UnconfirmedIds().empty());
+    iap->QueryResults(nullptr);
+    EXPECT_EQ(Named(), "[]");
+
+    // Still not named when more orders than the journal keeps credited ids
+    // of come after it: reported again, it is not paid again.
+    Reply("Order.GetPayResult", "[]");
+    credits.clear();
+    PaidOrders::Receive({{"b", JArray::Parse("[2]")}});
+    std::vector<VelaGamePayOrder::PaidOrder> untagged(PaidOrders::MAX_CREDITED,
+                                                      {"", JArray::Parse("[1]")});
+    PaidOrders::Receive(untagged);
+    PaidOrders::Receive({{"b", JArray::Parse("[2]")}});
+    EXPECT_EQ(credits.size(), PaidOrders::MAX_CREDITED + 1);
+    EXPECT_EQ(PaidOrders::UnconfirmedIds(), (std::vector<std::string>{"b"}));
 }
 
 // Orders recorded but not credited yet (no creditor, or the game died
@@ -209,6 +254,7 @@ TEST_F(IAPModuleTest, EveryReportedOrderIsPaidOnce) {
         } else {
             EXPECT_EQ(told, nullptr);
         }
+        DrainCollections();
     }
 }
 
@@ -459,6 +505,7 @@ TEST_F(IAPModuleTest, APaidOrderNotReportedYetIsAskedForAgain) {
             EXPECT_EQ(Open("Order.GetPayResult"), nullptr) << "not before its wait";
             harness.Run(IAPProduct::COLLECT_RETRY_SECONDS[n - 1]);
         }
+        DrainCollections();
         if (std::string(c.told) != "null") Reply("Order.GetList", "[" + Entry(1, 0) + "]");
         EXPECT_EQ(out.calls, 1);
         EXPECT_EQ(out.goods ? out.goods->ToString() : "null", c.told);
@@ -516,6 +563,7 @@ TEST_F(IAPModuleTest, AFailedReloadAfterAPaymentChangesNothingAboutTheCredit) {
         plugin().Answer(plugin().Last("order")->Int(1), "{}");
         Reply("Order.GetPayResult", R"([{"orderId":")" + id + R"(","payload":[100],"count":1}])");
         EXPECT_EQ(credits, (std::vector<std::string>{"[100]"}));
+        DrainCollections();
         c.reload(*this);
         EXPECT_EQ(out.calls, 1);
         EXPECT_EQ(out.goods ? out.goods->ToString() : "null", "[100]");
@@ -535,6 +583,7 @@ TEST_F(IAPModuleTest, GoingAwayDuringTheReloadAfterAPaymentPaysOnce) {
     Reply("Order.GetPayResult", R"([{"orderId":"o-1","payload":[100],"count":1}])");
     ASSERT_NE(Open("Order.GetList"), nullptr);
     EXPECT_EQ(credits, (std::vector<std::string>{"[100]"}));
+    DrainCollections();
     client->Destroy();
     harness.Step();
     Reply("Order.GetList", "[" + Entry(1, 0) + "]");

@@ -235,10 +235,15 @@ TEST_F(ClientE2E, TheSameStarPackBoughtTwicePaysTwice) {
 }
 
 // The store's confirmation reached the service, but the game went away
-// before it heard the answer: the next start pays the order, once, and
+// before it heard the answer, and even the answer to its pay-results
+// request was lost on the way: the next start pays the order, once, and
 // the start after it pays nothing more.
 TEST_F(ClientE2E, AnOrderPaidWhileTheGameWasGoneIsPaidOnceAtTheNextStart) {
     Boot();
+    // The start-up collection is over before the purchase.
+    bool settled = false;
+    Client::Ins->IAP->QueryResults([&](JArrayPtr) { settled = true; });
+    ASSERT_TRUE(Run([&] { return settled; }));
     int before = CurrencyController::GetBalance();
     auto list = std::make_shared<std::vector<VelaGamePayOrder>>();
     VelaGamePayOrder::GetOrderList([list](auto got) { *list = std::move(got); });
@@ -255,6 +260,11 @@ TEST_F(ClientE2E, AnOrderPaidWhileTheGameWasGoneIsPaidOnceAtTheNextStart) {
         [](JObjectPtr) { ADD_FAILURE() << "the game heard the answer"; });
     ASSERT_TRUE(Run([&] { return confirm && confirm->isDone(); }));
     ASSERT_EQ(service->orders().Status(orderId), "paid");
+    // The answer to the game's request for pay results never reaches it.
+    bool lost = false;
+    VelaGamePayOrder::GetPaidOrders(std::vector<std::string>{}, [&](auto) { lost = true; });
+    ASSERT_TRUE(Run([&] { return lost; }));
+    EXPECT_EQ(service->orders().Status(orderId), "paid") << "reported, not delivered";
     Client::Ins->Destroy();
     Pass(0.1);
 
@@ -263,7 +273,8 @@ TEST_F(ClientE2E, AnOrderPaidWhileTheGameWasGoneIsPaidOnceAtTheNextStart) {
         Boot();
         if (start == 0) {
             ASSERT_TRUE(Run([&] { return PaidOrders::Knows(orderId); }));
-            EXPECT_EQ(service->orders().Status(orderId), "delivered");
+            // The game names the order it credited; then it is delivered.
+            ASSERT_TRUE(Run([&] { return service->orders().Status(orderId) == "delivered"; }));
         } else {
             // The start-up collection and one more have been answered.
             bool asked = false;

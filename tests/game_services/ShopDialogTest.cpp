@@ -214,6 +214,7 @@ TEST_F(ShopTest, APurchaseCreditsItsGoodsAndRemovesAds) {
     EXPECT_EQ(PurchaseBroadcasts(), 1);
     EXPECT_TRUE(AdController::IsRemovedAd());
     EXPECT_FALSE(ads->isNeedTimer);
+    Reply("Order.GetPayResult", "[]");  // the service hears o-1 was credited
     Reply("Order.GetList", kCatalogue);
     EXPECT_EQ(CurrencyController::GetBalance(), before + 550);
     EXPECT_EQ(PurchaseBroadcasts(), 1);

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <regex>
+#include <set>
 
 #include "json/Json.h"
 #include "server/AccountService.h"
@@ -128,6 +129,46 @@ TEST_F(ServerTest, StoreConfirmationMakesOrdersPaidOnce) {
     EXPECT_EQ(Api("Order.GetPayResult", "{" + common + "}")->Get("P")->ToString(),
               R"([{"orderId":")" + id + R"(","payload":[100],"count":3}])");
     EXPECT_EQ(Api("Order.GetPayResult", "{" + common + "}")->Get("P")->Count(), 0);
+}
+
+// A caller that names what it has credited takes delivery only by naming:
+// a paid order is reported until it is named by the device and user that
+// own it; naming it again, or naming an unknown id, changes nothing.
+TEST_F(ServerTest, NamedPayResultsAreDeliveredOnlyOnceNamed) {
+    std::string common = R"("appId":"a","udid":"d","uid":"u")";
+    auto create = [&] {
+        return Api("Order.CreateOrder", "{" + common + R"(,"id":2,"count":1,"payType":"x"})")
+            ->Get("P.orderId")
+            ->OptString();
+    };
+    const std::string first = create(), second = create();
+    for (const std::string& id : {first, second})
+        ASSERT_TRUE(http.Post("/store/confirm", httplib::Params{{"orderId", id}}));
+    auto ask = [&](const std::string& who, const std::string& named) {
+        JArrayPtr got = Api("Order.GetPayResult", "{" + who + R"(,"credited":)" + named + "}")
+                            ->Get("P")
+                            ->OptArray(std::make_shared<JArray>());
+        std::set<std::string> ids;
+        for (const auto& o : *got)
+            ids.insert((*o->AsObject())["orderId"]->OptString());
+        return ids;
+    };
+    using Ids = std::set<std::string>;
+    EXPECT_EQ(ask(common, "[]"), (Ids{first, second}));
+    EXPECT_EQ(ask(common, "[]"), (Ids{first, second})) << "reported again until named";
+    EXPECT_EQ(ask(R"("appId":"a","udid":"d","uid":"v")", R"([")" + first + R"("])"), Ids{})
+        << "another user names nothing of this one";
+    EXPECT_EQ(app.orders().Status(first), "paid");
+    EXPECT_EQ(ask(common, R"([")" + first + R"(","nope",7])"), Ids{second});
+    EXPECT_EQ(app.orders().Status(first), "delivered");
+    EXPECT_EQ(app.orders().Status(second), "paid");
+    EXPECT_EQ(ask(common, R"([")" + first + R"(",")" + second + R"("])"), Ids{});
+    EXPECT_EQ(app.orders().Status(second), "delivered");
+    // A caller without the key: reported once, delivered as it is reported.
+    const std::string third = create();
+    ASSERT_TRUE(http.Post("/store/confirm", httplib::Params{{"orderId", third}}));
+    EXPECT_EQ(Api("Order.GetPayResult", "{" + common + "}")->Get("P")->Count(), 1);
+    EXPECT_EQ(app.orders().Status(third), "delivered");
 }
 
 TEST_F(ServerTest, AccountsKeepOnlySaltedHashes) {
