@@ -8,6 +8,7 @@
 #include <bit>
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <ctime>
 #include <limits>
 #include <system_error>
@@ -128,6 +129,15 @@ bool Unescape(std::string_view field, std::string& out) {
 
 template <typename T>
 void AppendNumber(std::string& out, T value) {
+    if constexpr (std::is_floating_point_v<T>) {
+        // One spelling of the non-finite values whatever the C++ library
+        // (libc++ writes a negative NaN as "-nan(ind)").
+        if (!std::isfinite(value)) {
+            if (std::signbit(value)) out += '-';
+            out += std::isnan(value) ? "nan" : "inf";
+            return;
+        }
+    }
     char buf[48];
     auto res = std::to_chars(buf, buf + sizeof buf, value);
     out.append(buf, res.ptr);
