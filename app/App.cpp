@@ -19,6 +19,7 @@
 #include "client/native/NativePlatform.h"
 #include "engine/AudioDevice.h"
 #include "engine/Engine.h"
+#include "engine/FrameGuard.h"
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Resources.h"
@@ -378,7 +379,9 @@ int App::Run() {
         }
         player.BeforeFrame(eng.input(), dt);
         web.Poll();
-        eng.Tick(dt);
+        // The engine guards each object's code; what still escapes (a scene
+        // that fails to build, say) is logged and the next frame runs.
+        engine::Guarded(nullptr, "Frame", [&] { eng.Tick(dt); });
         ++frames;
         if (!window) {
             if (o.verifyFrames) check.Frame(eng, painter, renderer, frames);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/EventSystem.h"
+#include "engine/FrameGuard.h"
 #include "engine/Log.h"
 #include "engine/SceneRenderer.h"
 
@@ -51,6 +52,10 @@ Node* Engine::CreateNode(const std::string& name, Node* parent) {
 void Engine::Tick(double realDt) {
     if (realDt < 0) realDt = 0;
     inFrame_ = true;
+    struct EndOfFrame {
+        bool& inFrame;
+        ~EndOfFrame() { inFrame = false; }
+    } endOfFrame{inFrame_};
     time_.unscaledDeltaTime = realDt;
     time_.deltaTime = realDt * time_.timeScale;
     time_.unscaledTime += realDt;
@@ -66,7 +71,7 @@ void Engine::Tick(double realDt) {
     if (pendingScene_ >= 0) {
         int idx = pendingScene_;
         pendingScene_ = -1;
-        DoLoadScene(idx);
+        Guarded(nullptr, "Scene load", [&] { DoLoadScene(idx); });
         FlushDestroyed();
     }
     inFrame_ = false;
@@ -84,14 +89,15 @@ void Engine::RunUpdates() {
     size_t count = behaviours_.size();
     for (size_t i = 0; i < count; ++i) {
         Behaviour* b = behaviours_[i];
-        if (b && !b->started_ && b->isActiveAndEnabled()) {
+        if (b && !b->started_ && b->isActiveAndEnabled() && !b->failed()) {
             b->started_ = true;
-            b->Start();
+            Guarded(b, "Start", [b] { b->Start(); });
         }
     }
     for (size_t i = 0; i < count; ++i) {
         Behaviour* b = behaviours_[i];
-        if (b && b->started_ && b->isActiveAndEnabled()) b->Update();
+        if (b && b->started_ && b->isActiveAndEnabled() && !b->failed())
+            Guarded(b, "Update", [b] { b->Update(); });
     }
 }
 
@@ -106,13 +112,13 @@ void Engine::RegisterBehaviour(Behaviour* b) {
 void Engine::EnableBehaviour(Behaviour* b) {
     if (b->enabledCalled_) return;
     b->enabledCalled_ = true;
-    b->OnEnable();
+    Guarded(b, "OnEnable", [b] { b->OnEnable(); });
 }
 
 void Engine::DisableBehaviour(Behaviour* b) {
     if (!b->enabledCalled_) return;
     b->enabledCalled_ = false;
-    b->OnDisable();
+    Guarded(b, "OnDisable", [b] { b->OnDisable(); });
 }
 
 void Engine::Activate(Node* n) {
@@ -122,7 +128,7 @@ void Engine::Activate(Node* n) {
         if (b->destroyed_ || !b->node()->activeInHierarchy()) continue;
         if (!b->awoken_) {
             b->awoken_ = true;
-            b->Awake();
+            Guarded(b, "Awake", [b] { b->Awake(); });
         }
         if (b->enabled_ && b->node()->activeInHierarchy()) EnableBehaviour(b);
     }
@@ -181,7 +187,7 @@ void Engine::DestroyNow(Node* node) {
         DisableBehaviour(b);
     for (Behaviour* b : list) {
         b->destroyed_ = true;
-        if (b->awoken_) b->OnDestroy();
+        if (b->awoken_) Guarded(b, "OnDestroy", [b] { b->OnDestroy(); });
         scheduler_.CancelAll(b);
         if (b->slot_ < behaviours_.size() && behaviours_[b->slot_] == b)
             behaviours_[b->slot_] = nullptr;
@@ -197,7 +203,7 @@ void Engine::DestroyComponentNow(Component* c) {
     Node* n = c->node();
     if (auto* b = dynamic_cast<Behaviour*>(c)) {
         DisableBehaviour(b);
-        if (b->awoken_) b->OnDestroy();
+        if (b->awoken_) Guarded(b, "OnDestroy", [b] { b->OnDestroy(); });
         scheduler_.CancelAll(b);
         if (b->slot_ < behaviours_.size() && behaviours_[b->slot_] == b)
             behaviours_[b->slot_] = nullptr;
@@ -276,7 +282,8 @@ void Engine::Pause(bool paused) {
     paused_ = paused;
     std::vector<Behaviour*> list(behaviours_.begin(), behaviours_.end());
     for (Behaviour* b : list)
-        if (b && b->isActiveAndEnabled()) b->OnApplicationPause(paused);
+        if (b && b->isActiveAndEnabled())
+            Guarded(b, "OnApplicationPause", [b, paused] { b->OnApplicationPause(paused); });
     if (paused) settings_->Save();
 }
 
@@ -285,7 +292,8 @@ void Engine::Quit() {
     quitDelivered_ = true;
     std::vector<Behaviour*> list(behaviours_.begin(), behaviours_.end());
     for (Behaviour* b : list)
-        if (b && b->isActiveAndEnabled()) b->OnApplicationQuit();
+        if (b && b->isActiveAndEnabled())
+            Guarded(b, "OnApplicationQuit", [b] { b->OnApplicationQuit(); });
     settings_->Save();
 }
 

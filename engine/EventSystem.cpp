@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "engine/FrameGuard.h"
 #include "engine/Graphic.h"
 #include "engine/SceneRenderer.h"
 
@@ -52,31 +53,43 @@ void EventSystem::Process(const Input& input) {
                 data_.pressPosition = e.position;
                 data_.delta = {};
                 pressed_ = nullptr;
+                pressedOwner_ = nullptr;
                 if (!enabled) break;
                 Node* where = nullptr;
                 if (PointerHandler* h = HandlerAt(e.position, &where)) {
-                    pressed_ = h;
                     auto* comp = dynamic_cast<Component*>(h);
+                    if (comp && comp->failed()) break;
+                    pressed_ = h;
+                    pressedOwner_ = comp;
                     pressedAlive_ = comp ? comp->LifeToken() : where->LifeToken();
-                    h->OnPointerDown(data_);
+                    Guarded(comp, "OnPointerDown", [&] { h->OnPointerDown(data_); });
                 }
                 break;
             }
             case PointerPhase::Move:
-                if (alive) pressed_->OnDrag(data_);
+                if (alive && !Failed())
+                    Guarded(pressedOwner_, "OnDrag", [&] { pressed_->OnDrag(data_); });
                 break;
             case PointerPhase::Up:
-                if (alive) {
+                if (alive && !Failed()) {
                     PointerHandler* h = pressed_;
+                    const Component* owner = pressedOwner_;
                     pressed_ = nullptr;
-                    h->OnPointerUp(data_);
-                    if (!pressedAlive_.expired() && HandlerAt(e.position) == h)
-                        h->OnPointerClick(data_);
+                    Guarded(owner, "OnPointerUp", [&] { h->OnPointerUp(data_); });
+                    if (!pressedAlive_.expired() && HandlerAt(e.position) == h &&
+                        !(owner && owner->failed()))
+                        Guarded(owner, "OnPointerClick", [&] { h->OnPointerClick(data_); });
                 }
                 pressed_ = nullptr;
+                pressedOwner_ = nullptr;
                 break;
         }
     }
+}
+
+// The pressed handler's component failed while the pointer was down.
+bool EventSystem::Failed() const {
+    return pressedOwner_ && pressedOwner_->failed();
 }
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 
 namespace engine {
 
+class Component;
 class Engine;
 class Node;
 
@@ -25,7 +26,9 @@ public:
 
 private:
     Engine& engine_;
+    bool Failed() const;
     PointerHandler* pressed_ = nullptr;
+    const Component* pressedOwner_ = nullptr;  // null for a handler that is no component
     std::weak_ptr<void> pressedAlive_;
     PointerData data_;
 };

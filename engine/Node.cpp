@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Engine.h"
+#include "engine/FrameGuard.h"
 
 namespace engine {
 
@@ -230,6 +231,13 @@ void Node::StretchToParent() {
     pos_.x = pos_.y = 0;
 }
 
+std::string Node::Path() const {
+    std::string path = name_;
+    for (const Node* n = parent_; n; n = n->parent_)
+        path = n->name_ + "/" + path;
+    return path;
+}
+
 // Components -----------------------------------------------------------------
 
 void Node::Attach(std::unique_ptr<Component> c) {
@@ -240,7 +248,7 @@ void Node::Attach(std::unique_ptr<Component> c) {
         engine_->RegisterBehaviour(b);
         if (activeInHierarchy_) {
             b->awoken_ = true;
-            b->Awake();
+            Guarded(b, "Awake", [b] { b->Awake(); });
             if (b->enabled_ && !b->destroyed_ && activeInHierarchy_) engine_->EnableBehaviour(b);
         }
     }

@@ -44,6 +44,8 @@ public:
     // First descendant (depth first) with this name; "a/b" walks children.
     Node* Find(const std::string& path) const;
     bool IsDescendantOf(const Node* ancestor) const;
+    // The names from the root down to this node, joined by "/".
+    std::string Path() const;
     Engine& engine() const { return *engine_; }
 
     // Activity ---------------------------------------------------------------

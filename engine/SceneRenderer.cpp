@@ -5,6 +5,7 @@
 #include "engine/AlphaGroup.h"
 #include "engine/Canvas.h"
 #include "engine/Engine.h"
+#include "engine/FrameGuard.h"
 #include "engine/Graphic.h"
 #include "engine/Renderer.h"
 
@@ -34,7 +35,8 @@ struct Walker {
             group = groups.size() - 1;
         }
         for (auto& comp : n.components())
-            if (auto* gr = dynamic_cast<const Graphic*>(comp.get()); gr && gr->visible)
+            if (auto* gr = dynamic_cast<const Graphic*>(comp.get());
+                gr && gr->visible && !gr->failed())
                 groups[group].items.push_back({gr, xf, alpha, blocked, interactable});
         for (auto& child : n.children())
             Walk(*child, xf, alpha, blocked, interactable, group);
@@ -77,7 +79,8 @@ void SceneRenderer::Record(const Engine& engine, DisplayList& list, Renderer& re
     list.BeginFrame(w, h, clear);
     Affine toPixels = ReferenceToPixels(engine.screenSize(), {float(w), float(h)});
     for (auto& it : items)
-        it.graphic->Draw(list, toPixels * it.world, it.alpha);
+        Guarded(it.graphic, "Draw",
+                [&] { it.graphic->Draw(list, toPixels * it.world, it.alpha); });
     list.EndFrame();
 }
 

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/Behaviour.h"
+#include "engine/FrameGuard.h"
 #include "engine/Node.h"
 
 namespace engine {
@@ -71,7 +72,13 @@ void Scheduler::Advance(double scaledDt, double unscaledDt) {
             continue;
         }
         ActionPtr keep = e.action;  // the action may cancel itself while running
-        if (keep->Step(e.unscaled ? unscaledDt : scaledDt) >= 0) entries_[i].cancelled = true;
+        Behaviour* host = e.host;
+        double dt = e.unscaled ? unscaledDt : scaledDt;
+        double left = -1;
+        // An action that threw is dropped (stepping it again would repeat
+        // the fault); the failure counts against its host.
+        bool ok = Guarded(host, "Action", [&] { left = keep->Step(dt); });
+        if (!ok || left >= 0) entries_[i].cancelled = true;
     }
     std::erase_if(entries_, [](const Entry& e) { return e.cancelled; });
 }
