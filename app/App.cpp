@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -216,7 +217,12 @@ int App::Run() {
 
     // The device plug-in and services of this platform, installed before
     // any scene starts (the start screen boots the client on the plug-in).
-    adapters = PlatformAdapters::Install({o.dataDir, !o.headless});
+    try {
+        adapters = PlatformAdapters::Install({o.dataDir, !o.headless});
+    } catch (const std::exception& e) {
+        Log::Error(std::string("cannot reach the device plug-in: ") + e.what());
+        return 1;
+    }
 
     // Background, foreground, termination and low memory as a phone sends
     // them; plug-in answers from other threads wake a waiting loop.
