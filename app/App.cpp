@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -12,11 +13,13 @@
 
 #include <SDL.h>
 
+#include "app/AppLifecycle.h"
 #include "app/FramePacer.h"
 #include "app/GameWiring.h"
+#include "app/PlatformAdapters.h"
+#include "app/SafeArea.h"
 #include "app/Script.h"
 #include "client/login/InputField.h"
-#include "client/native/NativePlatform.h"
 #include "engine/AudioDevice.h"
 #include "engine/Engine.h"
 #include "engine/FrameGuard.h"
@@ -27,9 +30,6 @@
 #include "engine/WebRequest.h"
 #include "game/scene/Scenes.h"
 #include "online/gamecenter/VelaGameCenter.h"
-#include "platform/desktop/DesktopAnalytics.h"
-#include "platform/desktop/DesktopNotifications.h"
-#include "platform/desktop/DesktopPlatform.h"
 #include "platform/net/CurlWebClient.h"
 #include "platform/sdl/GpuRenderer.h"
 #include "platform/sdl/PngWriter.h"
@@ -169,6 +169,9 @@ int App::Run() {
     if (!fs::is_directory(o.assetsDir))
         Log::Warning("the assets folder " + o.assetsDir + " does not exist");
 
+    // Back reaches the game (the home screen asks before the app ends)
+    // instead of ending the activity.
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     platform::SdlContext sdl(o.headless ? platform::SdlContext::Mode::Headless
                                         : platform::SdlContext::Mode::Video);
     if (!sdl.Ok()) {
@@ -192,10 +195,9 @@ int App::Run() {
     struct UninstallWeb {
         ~UninstallWeb() { engine::WebClient::SetCurrent(nullptr); }
     } uninstallWeb;
-    // Declared before the engine: the client's modules go first.
-    struct UninstallPlatform {
-        ~UninstallPlatform() { VelaPlugin::NativePlatform::Install(nullptr); }
-    } uninstallPlatform;
+    // The device services (PlatformAdapters.h). Declared before the engine:
+    // the client's modules go first.
+    std::unique_ptr<PlatformAdapters> adapters;
 
     engine::Engine eng;
     auto store = std::make_unique<engine::SettingsStore>(fs::path(o.dataDir) / kStoreFile);
@@ -214,28 +216,36 @@ int App::Run() {
         engine::PlayerPrefs::Save();
     }
 
-    // The desktop stand-in for the device plug-in, installed before any
-    // scene starts (the start screen boots the client on it). Its settings
-    // come from the data directory's desktop_plugin.json, else the packaged
-    // ones. Only windowed play opens pages in the browser; shared texts go
-    // to the clipboard.
-    VelaPlugin::Desktop::DesktopPlugin::Options pluginOptions;
-    pluginOptions.openBrowser = !o.headless;
-    if (!o.headless)
-        pluginOptions.clipboard = [](const std::string& text) {
-            SDL_SetClipboardText(text.c_str());
-        };
-    VelaPlugin::Desktop::DesktopPlatform::Install(pluginOptions);
-    // The device's notifications and the analytics SDK: files in the data
-    // directory on desktop.
-    VelaPlugin::Desktop::DesktopLocalNotifications::Install(o.dataDir);
-    VelaPlugin::Desktop::DesktopAnalytics::Install(o.dataDir);
-    struct UninstallDeviceServices {
-        ~UninstallDeviceServices() {
-            engine::LocalNotifications::SetCurrent(nullptr);
-            engine::AnalyticsSink::SetCurrent(nullptr);
-        }
-    } uninstallDeviceServices;
+    // The device plug-in and services of this platform, installed before
+    // any scene starts (the start screen boots the client on the plug-in).
+    try {
+        adapters = PlatformAdapters::Install({o.dataDir, !o.headless});
+    } catch (const std::exception& e) {
+        Log::Error(std::string("cannot reach the device plug-in: ") + e.what());
+        return 1;
+    }
+
+    // Background, foreground, termination and low memory as a phone sends
+    // them; plug-in answers from other threads wake a waiting loop.
+    AppLifecycle lifecycle(eng);
+    adapters->SetWake(&AppLifecycle::Wake);
+    struct Unwake {
+        PlatformAdapters& adapters;
+        ~Unwake() { adapters.SetWake(nullptr); }
+    } unwake{*adapters};
+
+    // The safe area comes from the plug-in (none on the desktop).
+    SafeArea safeArea;
+    safeArea.Refresh();
+    UI::ScreenFit::safeAreaPixels = [&eng, &safeArea] {
+        return SafeArea::Rect(eng.screenSize(), safeArea.insets());
+    };
+    struct UnhookSafeArea {
+        ~UnhookSafeArea() { UI::ScreenFit::safeAreaPixels = nullptr; }
+    } unhookSafeArea;
+    lifecycle.onResume = [&safeArea] {
+        if (safeArea.Refresh() && UI::ScreenFit::Ins) UI::ScreenFit::Ins->Refit();
+    };
 
     // The framebuffer is the screen: the window's pixels, or the headless
     // screen size; the screens fit their 1080x1920 layout to it.
@@ -252,8 +262,9 @@ int App::Run() {
         }
         screen = window->FramebufferSize();
         window->SetContentSize(int(screen.x), int(screen.y));
-        window->SetPauseHandler([&eng] { eng.Pause(true); });
-        window->SetResumeHandler([&eng] { eng.Pause(false); });
+        window->SetPauseHandler([&lifecycle] { lifecycle.EnterBackground(); });
+        window->SetResumeHandler([&lifecycle] { lifecycle.EnterForeground(); });
+        window->SetOtherEventHandler([&lifecycle](const SDL_Event& e) { lifecycle.HandleEvent(e); });
         // Typing goes to the focused text field (the sign-in panel); the
         // platform's text input runs only while one has the focus.
         window->SetTextHandlers(
@@ -319,6 +330,15 @@ int App::Run() {
         UI::ScreenFit* fit = Scenes::CurrentFit(eng);
         return fit ? fit->LayoutToScreen(p) : p;
     };
+    // A script's app commands post the event a phone would send.
+    player.appEvent = [](const std::string& name) {
+        SDL_Event e{};
+        e.type = name == "background"   ? SDL_APP_WILLENTERBACKGROUND
+                 : name == "foreground" ? SDL_APP_DIDENTERFOREGROUND
+                 : name == "terminate"  ? SDL_APP_TERMINATING
+                                        : SDL_APP_LOWMEMORY;
+        SDL_PushEvent(&e);
+    };
     const bool scripted = !o.scriptFile.empty();
 
     std::signal(SIGINT, OnSignal);
@@ -344,7 +364,15 @@ int App::Run() {
 
     auto last = std::chrono::steady_clock::now();
     long frames = 0;
-    while (!gStop && !eng.quitRequested()) {
+    // Low memory: the renderers forget what they can make again.
+    lifecycle.onLowMemory = [&] {
+        renderer.DropCaches();
+        if (shotRenderer) shotRenderer->DropCaches();
+        if (gpu) gpu->DeviceReset();
+        painter.Invalidate();
+    };
+
+    while (!gStop && !eng.quitRequested() && !lifecycle.Terminated()) {
         if (o.frames && frames >= *o.frames) break;
         if (o.seconds && eng.time().unscaledTime + 1e-9 >= *o.seconds) break;
         if (o.headless && scripted && !o.frames && !o.seconds && player.finished()) break;
@@ -357,11 +385,12 @@ int App::Run() {
                 window->WaitEvents(waitFor);
             else
                 window->PollEvents();
-            if (window->QuitRequested()) break;
+            if (window->QuitRequested() || lifecycle.Terminated()) break;
             // The framebuffer follows the window (not while minimised, when
             // there is nothing to show and the size may read as nothing).
             const Vec2 fb = window->FramebufferSize();
             if (!window->Minimized() && fb != eng.screenSize()) {
+                safeArea.Refresh();  // the fit that follows reads them
                 eng.SetScreenSize(fb);
                 if (!gpu) renderer.Resize(int(fb.x), int(fb.y));
                 window->SetContentSize(int(fb.x), int(fb.y));
@@ -376,8 +405,15 @@ int App::Run() {
             dt = pacer.FrameTime(std::chrono::duration<double>(frameStart - last).count(), waitFor,
                                  kMaxFrame);
             last = frameStart;
+        } else {
+            // No window: the app's events still arrive (scripts post them).
+            SDL_Event e;
+            while (SDL_PollEvent(&e))
+                lifecycle.HandleEvent(e);
+            if (lifecycle.Terminated()) break;
         }
         player.BeforeFrame(eng.input(), dt);
+        adapters->Pump();
         web.Poll();
         // The engine guards each object's code; what still escapes (a scene
         // that fails to build, say) is logged and the next frame runs.

@@ -121,6 +121,12 @@ ScriptParse ParseScript(const std::string& text) {
         } else if (cmd == "key") {
             if (w.size() != 2 || w[1] != "back") return fail("expected: key back");
             c.kind = ScriptCommand::Kind::Back;
+        } else if (cmd == "app") {
+            if (w.size() != 2 || (w[1] != "background" && w[1] != "foreground" &&
+                                  w[1] != "terminate" && w[1] != "lowmemory"))
+                return fail("expected: app background|foreground|terminate|lowmemory");
+            c.kind = ScriptCommand::Kind::App;
+            c.name = w[1];
         } else if (cmd == "screenshot") {
             if (w.size() != 2 || !PlainFileName(w[1]))
                 return fail("expected: screenshot NAME (a plain file name)");
@@ -167,6 +173,10 @@ void ScriptPlayer::BeforeFrame(engine::Input& input, double dt) {
                 return;
             case ScriptCommand::Kind::Back:
                 input.QueueBack();
+                ++index_;
+                return;
+            case ScriptCommand::Kind::App:
+                if (appEvent) appEvent(c.name);
                 ++index_;
                 return;
             case ScriptCommand::Kind::Drag: {

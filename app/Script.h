@@ -8,6 +8,10 @@
 //   drag X1 Y1 X2 Y2 ... [SECONDS]   (default 0.3 s)
 //   wait SECONDS
 //   key back
+//   app background|foreground|terminate|lowmemory
+//                                    (the system's app event, as a phone
+//                                    sends it: the program posts it to its
+//                                    event loop)
 //   screenshot NAME                  (a plain file name; ".png" is added)
 // Numbers are finite decimals, coordinates within the float range. Blank
 // lines and lines starting with '#' are ignored.
@@ -25,7 +29,7 @@ class Input;
 namespace app {
 
 struct ScriptCommand {
-    enum class Kind { Tap, Drag, Wait, Back, Screenshot };
+    enum class Kind { Tap, Drag, Wait, Back, Screenshot, App };
     Kind kind;
     std::vector<engine::Vec2> points;
     double seconds = 0;
@@ -61,6 +65,9 @@ public:
     // Maps a script point to the engine's screen space when the pointer
     // event is queued (none: the point as it is).
     std::function<engine::Vec2(engine::Vec2)> mapPoint;
+    // Posts an app command's event ("background", "foreground",
+    // "terminate", "lowmemory"); none: the command only takes its frame.
+    std::function<void(const std::string&)> appEvent;
 
 private:
     engine::Vec2 At(engine::Vec2 p) const;

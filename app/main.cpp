@@ -1,4 +1,7 @@
-// wordconnect: the game.
+// wordconnect: the game. On Android SDL's activity calls it: SDL_main.h
+// renames main to the SDL_main that libmain.so exports.
+#include <SDL_main.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>

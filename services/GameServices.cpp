@@ -7,6 +7,7 @@
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "services/ads/AdController.h"
+#include "services/dialogs/QuitGameDialog.h"
 #include "services/dialogs/RateDialog.h"
 #include "services/notify/NotificationController.h"
 #include "services/shop/ShopDialog.h"
@@ -27,6 +28,23 @@ void Review() {
     }
 }
 
+// Quitting goes through the device plug-in, which ends the app as the
+// platform does (on Android it finishes the activity; the desktop one asks
+// the engine to quit). Without a client, or when the bridge refuses the
+// call, the engine quits by itself.
+void QuitApp() {
+    using VelaPlugin::Client;
+    if (Client::Ins && Client::Ins->Native) {
+        try {
+            Client::Ins->Native->Quit();
+            return;
+        } catch (const VelaPlugin::NativeError& e) {
+            engine::Log::Warning(std::string("quit: ") + e.what());
+        }
+    }
+    if (engine::Engine* engine = engine::Engine::Current()) engine->RequestQuit();
+}
+
 }  // namespace
 
 engine::Node* Find(engine::Engine& engine) {
@@ -37,6 +55,7 @@ engine::Node* Find(engine::Engine& engine) {
 
 engine::Node* Install(engine::Engine& engine) {
     RateDialog::onRate = &Review;
+    QuitGameDialog::quitApp = &QuitApp;
     ShopDialog::InstallCreditor();
     if (engine::Node* existing = Find(engine)) return existing;
     engine::Node* node = engine.CreateNode(kNodeName);

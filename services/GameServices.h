@@ -3,7 +3,8 @@
 // an object "GameServices" that survives scene loads, holding the ads
 // policy (AdController) and the return notifications
 // (NotificationController). It also points the rate dialog's "Rate" at
-// the native bridge's Review() whenever a client exists, and makes the shop
+// the native bridge's Review() whenever a client exists, the quit dialog's
+// Yes at the bridge's Quit() (the plug-in ends the app), and makes the shop
 // the creditor of paid orders (ShopDialog::InstallCreditor). (Every
 // screen's dialog stack installs the shop template itself.)
 //

@@ -17,6 +17,7 @@
 #include "game/screens/SocialRegion.h"
 #include "services/dialogs/Dialog.h"
 #include "services/dialogs/DialogController.h"
+#include "services/dialogs/QuitGameDialog.h"
 #include "services/prefs/Prefs.h"
 #include "services/prefs/SecurePrefs.h"
 #include "services/utils/CUtils.h"
@@ -53,7 +54,7 @@ void HomeController::Update() {
     if (dialogs && dialogs->baseDialogs[static_cast<size_t>(DialogType::QuitGame)])
         dialogs->ShowDialog(DialogType::QuitGame, DialogShow::REPLACE_CURRENT);
     else
-        engine().RequestQuit();
+        QuitGameDialog::Quit(engine());
 }
 
 void HomeController::OnClick(int index) {

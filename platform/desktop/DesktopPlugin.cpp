@@ -201,6 +201,8 @@ NativeResult DesktopPlugin::Call(const std::string& method, const NativeArgs& ar
     if (method == "getTDAppID") return Text("TDAppID", "");
     if (method == "getChannelName") return Text("ChannelName", "desktop");
     if (method == "getPkgType") return Text("PkgType", "desktop");
+    // A desktop window has no system bars or cutouts inside it.
+    if (method == "getSafeArea") return std::string(R"({"left":0,"top":0,"right":0,"bottom":0})");
 
     // Ads ----------------------------------------------------------------------
     if (method == "initAds") return {};

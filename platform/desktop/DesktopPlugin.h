@@ -25,6 +25,7 @@
 // Methods:
 //   setCallback, init, getDeviceID (a stable id kept in the data
 //     directory), getDeviceInfo, getTDAppID, getChannelName, getPkgType;
+//   getSafeArea: no insets ({"left":0,"top":0,"right":0,"bottom":0});
 //   showInterAds, showVideoAds, isVideoAdsReady, showBannerAds,
 //     hideBannerAds, showNativeAds, hideNativeAds, showFloatAds,
 //     hideFloatAds, initAds: the screens and placeholders of

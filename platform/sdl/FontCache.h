@@ -58,6 +58,8 @@ public:
     TTF_Font* FaceFor(const std::string& family, int pixelSize, uint32_t cp);
 
     size_t CachedLines() const { return lines_.Size(); }
+    // Forgets every drawn line (low memory); they are drawn again on use.
+    void DropLines() { lines_.Clear(); }
     size_t CachedBytes() const { return lines_.Cost(); }
 
 private:

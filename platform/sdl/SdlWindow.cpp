@@ -198,6 +198,7 @@ void SdlWindow::HandleEvent(const SDL_Event& e) {
             break;
         }
         default:
+            if (onOther_) onOther_(e);
             break;
     }
 }

@@ -108,6 +108,11 @@ public:
         onText_ = std::move(type);
         onErase_ = std::move(erase);
     }
+    // Every event the window does not translate itself (the app's own
+    // lifecycle events: terminating, low memory, user events).
+    void SetOtherEventHandler(std::function<void(const SDL_Event&)> handler) {
+        onOther_ = std::move(handler);
+    }
     // Turns the platform's text input (on-screen keyboard, IME) on or off.
     static void EnableTextInput(bool on);
 
@@ -148,6 +153,7 @@ private:
     bool fingerDown_ = false;
     int64_t finger_ = 0;
     std::function<void()> onPause_, onResume_;
+    std::function<void(const SDL_Event&)> onOther_;
     std::function<void(const std::string&)> onText_;
     std::function<bool()> onErase_;
 };

@@ -63,6 +63,12 @@ public:
 
     // Font families by name (see FontCache::SetFamily).
     FontCache& Fonts() { return fonts_; }
+    // Forgets the drawn text lines and the text layouts (low memory); both
+    // are made again when next used.
+    void DropCaches() {
+        fonts_.DropLines();
+        layouts_.Clear();
+    }
 
     // Integer pixel size a font is rendered at, and the stretch that takes
     // it to the requested size (1 unless the size is tiny or huge).

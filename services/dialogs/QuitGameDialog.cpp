@@ -4,5 +4,12 @@
 
 void QuitGameDialog::Start() {
     YesNoDialog::Start();
-    onYesClick = [this] { engine().RequestQuit(); };
+    onYesClick = [this] { Quit(engine()); };
+}
+
+void QuitGameDialog::Quit(engine::Engine& engine) {
+    if (quitApp)
+        quitApp();
+    else
+        engine.RequestQuit();
 }

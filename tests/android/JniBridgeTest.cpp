@@ -1,12 +1,14 @@
 // The bridge through JNI into a real Java VM running the bridge's Java
 // classes: the client boots on the stub plug-in, whose answers come from a
-// Java thread; texts cross both ways intact; Java failures fail the call.
+// Java thread; texts cross both ways intact; the safe area is the one the
+// activity reported; Java failures fail the call.
 
 #include <jni.h>
 
 #include <chrono>
 #include <thread>
 
+#include "app/SafeArea.h"
 #include "client/config/ClientConfig.h"
 #include "client/core/Client.h"
 #include "client/native/NativeError.h"
@@ -93,6 +95,22 @@ TEST_F(JniBridgeTest, TextsAndNumbersCrossBothWaysIntact) {
     EXPECT_EQ(echo->Call("echo", {int64_t{1700000000123}}, NativeType::Long),
               NativeResult{int64_t{1700000000123}});
     EXPECT_EQ(echo->Call("echo", {true}, NativeType::Bool), NativeResult{true});
+}
+
+// The insets the activity reports to the stub plug-in are the game's safe
+// area; they are read again on each query.
+TEST_F(JniBridgeTest, TheSafeAreaIsWhatTheActivityLastReported) {
+    JNIEnv* env = nullptr;
+    ASSERT_EQ(Vm()->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6), JNI_OK);
+    jclass plugin = env->FindClass("com/lumora/NativePluginBase");
+    ASSERT_NE(plugin, nullptr);
+    jmethodID set = env->GetStaticMethodID(plugin, "setSafeArea", "(IIII)V");
+    ASSERT_NE(set, nullptr);
+    env->CallStaticVoidMethod(plugin, set, 12, 96, 0, -4);  // negative: none
+    EXPECT_EQ(app::SafeArea::Query(), (app::Insets{12, 96, 0, 0}));
+    env->CallStaticVoidMethod(plugin, set, 0, 0, 0, 0);
+    EXPECT_EQ(app::SafeArea::Query(), app::Insets{});
+    env->DeleteLocalRef(plugin);
 }
 
 TEST_F(JniBridgeTest, JavaFailuresFailTheCall) {

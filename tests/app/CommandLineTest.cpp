@@ -113,6 +113,9 @@ TEST(ScriptTest, ParsesCommandsAndReportsTheFirstBadLine) {
              {"wait 1\ntap a b\n", "line 2: tap a b: expected: tap X Y"},
              {"drag 1 2 3\n", "line 1: drag 1 2 3: expected: drag X1 Y1 X2 Y2 ... [SECONDS]"},
              {"key home\n", "line 1: key home: expected: key back"},
+             {"app sleep\n",
+              "line 1: app sleep: expected: app background|foreground|terminate|lowmemory"},
+             {"app\n", "line 1: app: expected: app background|foreground|terminate|lowmemory"},
              {"screenshot ../x\n",
               "line 1: screenshot ../x: expected: screenshot NAME (a plain file name)"},
              {"jump\n", "line 1: jump: unknown command \"jump\""},
@@ -151,6 +154,26 @@ TEST(ScriptTest, PlayerSpreadsCommandsOverFrames) {
     EXPECT_TRUE(frames[7].empty());  // wait 0.05: two frames
     EXPECT_TRUE(frames[8].empty());
     EXPECT_TRUE(backs[9]);
+}
+
+// Each app command posts its event in a frame of its own, in order.
+TEST(ScriptTest, AppCommandsPostTheirEventsOnePerFrame) {
+    auto parsed =
+        ParseScript("app background\napp foreground\napp lowmemory\napp terminate\n");
+    ASSERT_EQ(parsed.error, "");
+    ScriptPlayer player(parsed.commands, nullptr);
+    std::vector<std::string> posted;
+    player.appEvent = [&](const std::string& e) { posted.push_back(e); };
+    engine::Input in;
+    std::vector<size_t> perFrame;
+    while (!player.finished() && perFrame.size() < 10) {
+        const size_t before = posted.size();
+        player.BeforeFrame(in, 0.02);
+        perFrame.push_back(posted.size() - before);
+    }
+    EXPECT_EQ(posted,
+              (std::vector<std::string>{"background", "foreground", "lowmemory", "terminate"}));
+    EXPECT_EQ(perFrame, (std::vector<size_t>{1, 1, 1, 1}));
 }
 
 TEST(ScriptTest, AFastDragStillReportsEveryCornerOfItsPath) {

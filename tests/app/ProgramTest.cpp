@@ -179,6 +179,48 @@ TEST_F(ProgramTest, TheStartScreenBootsAndMovesOnHome) {
     engine::PlayerPrefs::Bind(nullptr);
 }
 
+// The app events a phone sends reach the program's loop: going to the
+// background saves the store, then pauses; coming back resumes; the
+// system's termination ends the run at once (the script's next screenshot
+// is never taken). Back on the home screen, confirmed, ends the run
+// through the plug-in's quit.
+TEST_F(ProgramTest, PhoneLifecycleEventsAndBackOnTheHomeScreen) {
+    std::string data = (dir_ / "data").string();
+    fs::path shots = dir_ / "shots";
+    std::string script = Write("life.txt",
+                               "wait 1.5\napp background\nwait 0.5\napp foreground\nwait 0.5\n"
+                               "app lowmemory\nwait 0.2\nscreenshot before\napp terminate\n"
+                               "wait 30\nscreenshot after\n");
+    Result r = Run({"--headless", "--data-dir", data, "--script", script, "--screenshot-dir",
+                    shots.string()});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const size_t saved = r.err.find("app: in the background (store saved)");
+    const size_t back = r.err.find("app: in the foreground");
+    const size_t low = r.err.find("app: low memory");
+    const size_t end = r.err.find("app: terminating (store saved)");
+    ASSERT_NE(saved, std::string::npos) << r.err;
+    ASSERT_NE(back, std::string::npos) << r.err;
+    ASSERT_NE(low, std::string::npos) << r.err;
+    ASSERT_NE(end, std::string::npos) << r.err;
+    EXPECT_LT(saved, back);
+    EXPECT_LT(back, low);
+    EXPECT_LT(low, end);
+    EXPECT_TRUE(fs::exists(shots / "before.png"));
+    EXPECT_FALSE(fs::exists(shots / "after.png"));
+    EXPECT_TRUE(fs::exists(fs::path(data) / "settings.store"));
+
+    // The quit dialog's Yes sits at (740, 730) of the layout.
+    script = Write("quit.txt",
+                   "wait 1.5\nkey back\nwait 0.5\nscreenshot asked\ntap 740 730\nwait 30\n"
+                   "screenshot after-quit\n");
+    r = Run({"--headless", "--data-dir", data, "--script", script, "--screenshot-dir",
+             shots.string()});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.err.find("[DesktopPlugin] quit requested"), std::string::npos) << r.err;
+    EXPECT_TRUE(fs::exists(shots / "asked.png"));
+    EXPECT_FALSE(fs::exists(shots / "after-quit.png"));
+}
+
 TEST_F(ProgramTest, HeadlessScreensOfOtherSizesAndTheirScreenshots) {
     std::string data = (dir_ / "data").string();
     // Script points are in the 1080x1920 layout: the same taps lead from

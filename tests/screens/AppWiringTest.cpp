@@ -28,6 +28,7 @@
 #include "services/dialogs/Dialog.h"
 #include "services/dialogs/DialogController.h"
 #include "services/dialogs/RateDialog.h"
+#include "services/dialogs/YesNoDialog.h"
 #include "services/prefs/CPrefs.h"
 #include "services/utils/CUtils.h"
 #include "tests/screens/ScreenFlow.h"
@@ -145,6 +146,22 @@ TEST_F(AppWiringTest, BackClosesTheAdCardOnly) {
     flow.harness().Back();
     flow.harness().Run(0.5);
     EXPECT_TRUE(Showing(DialogType::QuitGame));
+}
+
+// Back on the home screen asks first; its Yes ends the app through the
+// plug-in's quit (the desktop one then asks the engine to quit), never by
+// quitting the engine behind the plug-in's back.
+TEST_F(AppWiringTest, QuittingFromTheHomeScreenGoesThroughThePlugin) {
+    flow.harness().Back();
+    flow.harness().Run(0.5);
+    ASSERT_TRUE(Showing(DialogType::QuitGame));
+    EXPECT_TRUE(plugin().CallsOf("quit").empty());
+    EXPECT_FALSE(flow.engine().quitRequested());
+    auto* quit = dynamic_cast<YesNoDialog*>(DialogController::instance->current);
+    ASSERT_NE(quit, nullptr);
+    quit->OnYesClick();
+    EXPECT_EQ(plugin().CallsOf("quit").size(), 1u);
+    EXPECT_TRUE(flow.engine().quitRequested());
 }
 
 TEST_F(AppWiringTest, BackOnAnAdCardOverThePlayScreenOpensNoPause) {

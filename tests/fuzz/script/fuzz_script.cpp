@@ -51,6 +51,11 @@ void CheckCommand(const ScriptCommand& c) {
                 c.name.find('\0') != std::string::npos)
                 Fail("a screenshot name that is not a plain .png name");
             break;
+        case ScriptCommand::Kind::App:
+            if (c.name != "background" && c.name != "foreground" && c.name != "terminate" &&
+                c.name != "lowmemory")
+                Fail("an app command with an unknown event");
+            break;
         case ScriptCommand::Kind::Wait:
         case ScriptCommand::Kind::Back:
             break;

@@ -28,6 +28,8 @@ import java.util.concurrent.TimeUnit;
  *  login            {"type":"android","openid":<device id>}
  *  logout           the event "User.Logout"
  *  quit             runs the quit hook the activity installs
+ *  getSafeArea      the insets the activity last reported (setSafeArea),
+ *                   {"left":L,"top":T,"right":R,"bottom":B} in pixels
  *  banner, notifications, pages, share, vibrator, leaderboards: logged only
  *  anything else    logged; its int arguments (callback ids) answered ""
  */
@@ -36,6 +38,17 @@ public class NativePluginBase implements GameBridge.BridgeObject {
 
     /** What "quit" does; the activity sets it to finish itself. */
     public static volatile Runnable quitHook = null;
+
+    /** Left, top, right, bottom insets of the game's window in pixels. */
+    private static volatile int[] safeArea = {0, 0, 0, 0};
+
+    /**
+     * The activity reports here the parts of its window that system bars
+     * and display cutouts cover; any thread.
+     */
+    public static void setSafeArea(int left, int top, int right, int bottom) {
+        safeArea = new int[] {Math.max(0, left), Math.max(0, top), Math.max(0, right), Math.max(0, bottom)};
+    }
 
     private final ExecutorService answers = Executors.newSingleThreadExecutor(r -> {
         Thread t = new Thread(r, "plugin-answers");
@@ -78,6 +91,15 @@ public class NativePluginBase implements GameBridge.BridgeObject {
             case "getChannelName":
             case "getPkgType": return "android";
             case "isVideoAdsReady": return Boolean.FALSE;
+            case "getSafeArea": {
+                int[] a = safeArea;
+                Map<String, Object> answer = new LinkedHashMap<>();
+                answer.put("left", (long) a[0]);
+                answer.put("top", (long) a[1]);
+                answer.put("right", (long) a[2]);
+                answer.put("bottom", (long) a[3]);
+                return Json.write(answer);
+            }
             case "showInterAds":
                 later((Integer) args.get(1), "{}");
                 later((Integer) args.get(2), "{}");
