@@ -9,6 +9,9 @@
 //   wait SECONDS
 //   key back
 //   screenshot NAME                  (a plain file name; ".png" is added)
+//   today YYYY-MM-DD                 (moves the game clock to that day)
+//   word WORD                        (submits WORD as a released swipe would)
+//   solve                            (submits every open answer of the board)
 // Numbers are finite decimals, coordinates within the float range. Blank
 // lines and lines starting with '#' are ignored.
 
@@ -25,9 +28,10 @@ class Input;
 namespace app {
 
 struct ScriptCommand {
-    enum class Kind { Tap, Drag, Wait, Back, Screenshot };
+    enum class Kind { Tap, Drag, Wait, Back, Screenshot, Today, Word, Solve };
     Kind kind;
     std::vector<engine::Vec2> points;
+    int day = 0;  // Today: days since 1970-01-01
     double seconds = 0;
     std::string name;
     int line = 0;
@@ -47,6 +51,11 @@ ScriptParse ParseScript(const std::string& text);
 class ScriptPlayer {
 public:
     using ScreenshotFn = std::function<void(const std::string& name)>;
+    // The hooks of "today", "word" and "solve" (none: the command does
+    // nothing).
+    std::function<void(int day)> setToday;
+    std::function<void(const std::string& word)> submitWord;
+    std::function<void()> solve;
 
     ScriptPlayer(std::vector<ScriptCommand> commands, ScreenshotFn screenshot)
         : commands_(std::move(commands)), screenshot_(std::move(screenshot)) {}

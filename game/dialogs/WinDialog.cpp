@@ -5,6 +5,8 @@
 #include "engine/Animator.h"
 #include "engine/Text.h"
 #include "game/GameState.h"
+#include "game/daily/DailyPuzzle.h"
+#include "game/play/MainController.h"
 #include "game/level/BriskUtils.h"
 #include "game/level/Const.h"
 #include "game/level/LevelName.h"
@@ -14,6 +16,13 @@
 
 void WinDialog::Start() {
     Dialog::Start();
+    if (DailyPuzzle::IsPlaying()) {
+        // The daily puzzle moves no position; both buttons lead home.
+        daily = true;
+        if (levelText) levelText->text = DailyText();
+        Timer::Schedule(this, kTitleDelay, [this] { ShowTitle(); });
+        return;
+    }
     if (levelText)
         levelText->text = LevelName::Title(GameState::currentWorld, GameState::currentSubWorld,
                                            GameState::currentLevel) +
@@ -53,15 +62,26 @@ void WinDialog::CheckUnlock() {
     isLastLevel = wasLast;
 }
 
+std::string WinDialog::DailyText() {
+    std::string text = DailyPuzzle::Title(DailyPuzzle::PlayingDay()) + " solved";
+    MainController* main = MainController::instance;
+    if (main && main->dailyWin && main->dailyWin->paid)
+        text += "  \u00B7  streak " + std::to_string(main->dailyWin->streak) + "  +\u2605" +
+                std::to_string(main->dailyWin->stars);
+    return text;
+}
+
 void WinDialog::NextClick() {
     Close();
     PlayButton();
+    if (daily) return CUtils::LoadScene(kHomeScreen, true);
     CUtils::LoadScene(level == numLevels - 1 ? kWorldMapScreen : kPlayScreen, true);
 }
 
 void WinDialog::MenuClick() {
     Close();
     PlayButton();
+    if (daily) return CUtils::LoadScene(kHomeScreen, true);
     CUtils::LoadScene(level == numLevels - 1 ? kWorldMapScreen : kLevelSelectScreen, true);
 }
 

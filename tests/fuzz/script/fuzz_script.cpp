@@ -51,8 +51,15 @@ void CheckCommand(const ScriptCommand& c) {
                 c.name.find('\0') != std::string::npos)
                 Fail("a screenshot name that is not a plain .png name");
             break;
+        case ScriptCommand::Kind::Today:
+            if (c.day < 0) Fail("a day before 1970-01-01");
+            break;
+        case ScriptCommand::Kind::Word:
+            if (c.name.empty()) Fail("a word command without a word");
+            break;
         case ScriptCommand::Kind::Wait:
         case ScriptCommand::Kind::Back:
+        case ScriptCommand::Kind::Solve:
             break;
     }
 }
