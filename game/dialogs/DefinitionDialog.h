@@ -10,6 +10,9 @@
 class DefinitionDialog : public Dialog {
 public:
     static constexpr const char* kNoDefinition = "No definition is known for this word.";
+    // The type of the senses, and the smallest it shrinks to for a long entry.
+    static constexpr float kBodySize = 42;
+    static constexpr float kMinBodySize = 30;
 
     engine::Text* wordText = nullptr;
     engine::Text* bodyText = nullptr;
