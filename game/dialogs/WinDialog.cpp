@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/Animator.h"
+#include "engine/Node.h"
 #include "engine/Text.h"
 #include "game/GameState.h"
 #include "game/daily/DailyPuzzle.h"
@@ -19,7 +20,16 @@ void WinDialog::Start() {
     if (DailyPuzzle::IsPlaying()) {
         // The daily puzzle moves no position; both buttons lead home.
         daily = true;
-        if (levelText) levelText->text = DailyText();
+        if (levelText) {
+            levelText->text = DailyText();
+            levelText->style.size = 44;
+            levelText->node()->SetSize({800, 130});
+        }
+        // One way out: Next becomes Home, Menu goes.
+        if (engine::Node* next = node()->Find("NextButton"))
+            if (engine::Node* label = next->Find("Label"))
+                if (auto* t = label->GetComponent<engine::Text>()) t->text = "Home";
+        if (engine::Node* menu = node()->Find("MenuButton")) menu->SetActive(false);
         Timer::Schedule(this, kTitleDelay, [this] { ShowTitle(); });
         return;
     }
@@ -66,7 +76,7 @@ std::string WinDialog::DailyText() {
     std::string text = DailyPuzzle::Title(DailyPuzzle::PlayingDay()) + " solved";
     MainController* main = MainController::instance;
     if (main && main->dailyWin && main->dailyWin->paid)
-        text += "  \u00B7  streak " + std::to_string(main->dailyWin->streak) + "  +\u2605" +
+        text += "\nStreak " + std::to_string(main->dailyWin->streak) + "  \u00B7  +\u2605" +
                 std::to_string(main->dailyWin->stars);
     return text;
 }

@@ -31,7 +31,8 @@ public:
     engine::Text* levelText = nullptr;
     // A daily puzzle was won: no advance, both buttons go home.
     bool daily = false;
-    // "Daily · Dec 25 solved", with the streak and stars a payment brought.
+    // "Daily · Dec 25 solved", and on a second line the streak and the
+    // stars a payment brought.
     static std::string DailyText();
 
     void Start() override;

@@ -174,7 +174,9 @@ TEST_F(DailyPlay, WinningMarksTheDayPaysTheStreakAndMovesNoLevel) {
     auto* win = dynamic_cast<WinDialog*>(DialogController::instance->current);
     ASSERT_NE(win, nullptr);
     EXPECT_TRUE(win->daily);
-    EXPECT_NE(win->levelText->text.find("streak 1"), std::string::npos) << win->levelText->text;
+    EXPECT_EQ(win->node()->Find("NextButton")->Find("Label")->GetComponent<engine::Text>()->text, "Home");
+    EXPECT_FALSE(win->node()->Find("MenuButton")->activeSelf());
+    EXPECT_NE(win->levelText->text.find("Streak 1"), std::string::npos) << win->levelText->text;
     EXPECT_TRUE(DailyPuzzle::IsSolved(day));
     EXPECT_EQ(CurrencyController::GetBalance(), balance + DailyPuzzle::StarsFor(1));
     EXPECT_EQ(Prefs::unlockedWorld(), 0);
