@@ -28,6 +28,9 @@
 #include "engine/Resources.h"
 #include "engine/SceneRenderer.h"
 #include "engine/WebRequest.h"
+#include "game/board/LineWord.h"
+#include "game/board/WordRegion.h"
+#include "game/level/Letters.h"
 #include "game/scene/Scenes.h"
 #include "online/gamecenter/VelaGameCenter.h"
 #include "platform/net/CurlWebClient.h"
@@ -37,6 +40,7 @@
 #include "platform/sdl/SdlContext.h"
 #include "platform/sdl/SdlWindow.h"
 #include "platform/sdl/SoftwareRenderer.h"
+#include "services/utils/CUtils.h"
 #include "ui/fit/ScreenFit.h"
 #include "ui/menu/ModMenu.h"
 
@@ -340,6 +344,32 @@ int App::Run() {
         SDL_PushEvent(&e);
     };
     const bool scripted = !o.scriptFile.empty();
+    // --today and the script's "today" set the calendar day of the game's
+    // clock; the time of day starts at noon and runs with the game clock, so
+    // runs reproduce.
+    std::optional<int> today = o.today;
+    auto setClock = [&today, &eng] {
+        CUtils::SetClockForTesting([&today, &eng] {
+            return double(*today) * 86400.0 + 12 * 3600.0 + eng.time().unscaledTime;
+        });
+    };
+    if (today) setClock();
+    struct RestoreClock {
+        ~RestoreClock() { CUtils::SetClockForTesting(nullptr); }
+    } restoreClock;
+    player.setToday = [&today, setClock](int day) {
+        const bool wasSet = today.has_value();
+        today = day;
+        if (!wasSet) setClock();
+    };
+    player.submitWord = [](const std::string& word) {
+        if (WordRegion::instance) WordRegion::instance->CheckAnswer(Letters::Upper(word));
+    };
+    player.solve = [] {
+        if (!WordRegion::instance) return;
+        for (LineWord* line : WordRegion::instance->lines)
+            if (!line->isShown) WordRegion::instance->CheckAnswer(line->answer);
+    };
 
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);

@@ -6,6 +6,7 @@
 #include <map>
 #include <type_traits>
 
+#include "game/daily/CalendarDay.h"
 #include "json/NumberText.h"
 
 namespace app {
@@ -98,6 +99,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                  return false;
              return true;
          }},
+        {"--today",
+         [&](const std::string& v) {
+             o.today = CalendarDay::Parse(v);
+             return o.today.has_value();
+         }},
         {"--screenshot-width",
          [&](const std::string& v) {
              return ParseNumber(v, o.screenshotWidth) && o.screenshotWidth >= 90 &&
@@ -149,6 +155,9 @@ std::string Usage(const std::string& program) {
            "                           wait SECONDS\n"
            "                           key back\n"
            "                           screenshot NAME\n"
+           "                           today YYYY-MM-DD   (the game clock's day)\n"
+           "                           word WORD          (submits WORD like a swipe)\n"
+           "                           solve              (finds every open answer)\n"
            "                         (coordinates in the screens' 1080x1920 reference\n"
            "                         layout, at any screen size)\n"
            "  --screenshot-dir DIR   where screenshots are written\n"
@@ -166,6 +175,7 @@ std::string Usage(const std::string& program) {
            "  --redraw-all           paint every frame whole, even when nothing changed\n"
            "  --verify-frames        also paint every frame whole offscreen and compare it\n"
            "                         with the partly repainted one; a difference fails the run\n"
+           "  --today YYYY-MM-DD     the calendar day of the game's clock (daily puzzle)\n"
            "  --help                 this text\n";
 }
 

@@ -36,6 +36,10 @@ struct Options {
     // Paint every frame whole a second time and compare it with what the
     // frame painter left; differences are logged and fail the run.
     bool verifyFrames = false;
+    // Set: the calendar day of the game's clock ("YYYY-MM-DD", the day the
+    // daily puzzle uses); the time of day starts at noon and runs with the
+    // game clock.
+    std::optional<int> today;
     bool help = false;
 };
 

@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <sstream>
 
 #include "engine/Input.h"
+#include "game/daily/CalendarDay.h"
 #include "json/NumberText.h"
 
 namespace app {
@@ -133,6 +135,18 @@ ScriptParse ParseScript(const std::string& text) {
             c.kind = ScriptCommand::Kind::Screenshot;
             c.name = w[1];
             if (c.name.size() < 4 || c.name.substr(c.name.size() - 4) != ".png") c.name += ".png";
+        } else if (cmd == "today") {
+            std::optional<int> day = w.size() == 2 ? CalendarDay::Parse(w[1]) : std::nullopt;
+            if (!day) return fail("expected: today YYYY-MM-DD");
+            c.kind = ScriptCommand::Kind::Today;
+            c.day = *day;
+        } else if (cmd == "word") {
+            if (w.size() != 2) return fail("expected: word WORD");
+            c.kind = ScriptCommand::Kind::Word;
+            c.name = w[1];
+        } else if (cmd == "solve") {
+            if (w.size() != 1) return fail("expected: solve");
+            c.kind = ScriptCommand::Kind::Solve;
         } else {
             return fail("unknown command \"" + cmd + "\"");
         }
@@ -177,6 +191,18 @@ void ScriptPlayer::BeforeFrame(engine::Input& input, double dt) {
                 return;
             case ScriptCommand::Kind::App:
                 if (appEvent) appEvent(c.name);
+                ++index_;
+                return;
+            case ScriptCommand::Kind::Today:
+                if (setToday) setToday(c.day);
+                ++index_;
+                continue;
+            case ScriptCommand::Kind::Word:
+                if (submitWord) submitWord(c.name);
+                ++index_;
+                return;
+            case ScriptCommand::Kind::Solve:
+                if (solve) solve();
                 ++index_;
                 return;
             case ScriptCommand::Kind::Drag: {

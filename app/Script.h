@@ -13,6 +13,9 @@
 //                                    sends it: the program posts it to its
 //                                    event loop)
 //   screenshot NAME                  (a plain file name; ".png" is added)
+//   today YYYY-MM-DD                 (moves the game clock to that day)
+//   word WORD                        (submits WORD as a released swipe would)
+//   solve                            (submits every open answer of the board)
 // Numbers are finite decimals, coordinates within the float range. Blank
 // lines and lines starting with '#' are ignored.
 
@@ -29,9 +32,10 @@ class Input;
 namespace app {
 
 struct ScriptCommand {
-    enum class Kind { Tap, Drag, Wait, Back, Screenshot, App };
+    enum class Kind { Tap, Drag, Wait, Back, Screenshot, App, Today, Word, Solve };
     Kind kind;
     std::vector<engine::Vec2> points;
+    int day = 0;  // Today: days since 1970-01-01
     double seconds = 0;
     std::string name;
     int line = 0;
@@ -51,6 +55,11 @@ ScriptParse ParseScript(const std::string& text);
 class ScriptPlayer {
 public:
     using ScreenshotFn = std::function<void(const std::string& name)>;
+    // The hooks of "today", "word" and "solve" (none: the command does
+    // nothing).
+    std::function<void(int day)> setToday;
+    std::function<void(const std::string& word)> submitWord;
+    std::function<void()> solve;
 
     ScriptPlayer(std::vector<ScriptCommand> commands, ScreenshotFn screenshot)
         : commands_(std::move(commands)), screenshot_(std::move(screenshot)) {}

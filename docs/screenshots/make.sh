@@ -18,6 +18,9 @@ run() {  # SCREEN WIDTH SCRIPT OUTDIR [GAME OPTIONS...]
   rm -rf "$data"
 }
 run 1080x1920 360 "$here/tour.script" "$here"
+# The daily puzzle on fixed calendar days, with definitions and statistics.
+run 1080x1920 360 "$here/daily.script" "$here"
+rm -f "$here/bonus-words.png" "$here/daily-play.png"
 # The shop lists the reference service's catalogue.
 svc="$(mktemp -d)"
 "${1:-build}/server/wordconnect-server" --port 0 --db "$svc/wc.db" > "$svc/out" &

@@ -2,11 +2,15 @@
 
 #include <algorithm>
 
+#include "engine/Button.h"
 #include "engine/Engine.h"
+#include "engine/Shape.h"
 #include "engine/Log.h"
 #include "game/GameState.h"
 #include "game/board/BoardGeometry.h"
 #include "game/board/Compliment.h"
+#include "game/daily/DailyPuzzle.h"
+#include "game/dialogs/DefinitionDialog.h"
 #include "game/board/LineWord.h"
 #include "game/level/ConfigController.h"
 #include "game/level/Const.h"
@@ -17,6 +21,7 @@
 #include "game/play/MainController.h"
 #include "game/play/PlayMessage.h"
 #include "game/scene/SceneTemplates.h"
+#include "game/stats/GameStats.h"
 #include "game/wheel/TextPreview.h"
 #include "services/dialogs/DialogController.h"
 #include "services/prefs/CPrefs.h"
@@ -77,9 +82,25 @@ void WordRegion::Load(const GameLevel& level) {
         line->SetLineWidth();
         line->Build(rtl);
         if (restore) line->SetProgress(progress[i]);
+        MakeTappable(line);
         lines.push_back(line);
     }
     SetLinesPosition();
+}
+
+void WordRegion::MakeTappable(LineWord* line) {
+    // An invisible face over the line takes the press; a found line then
+    // shows its word's definition.
+    auto* face = line->node()->AddComponent<engine::Shape>();
+    face->color = {1, 1, 1, 0};
+    face->raycastTarget = true;
+    auto* button = line->node()->AddComponent<engine::Button>();
+    button->AddOnClick([line] {
+        if (!line->isShown) return;
+        DialogController* dialogs = DialogController::instance;
+        if (dialogs && dialogs->IsDialogShowing()) return;
+        DefinitionDialog::Open(line->answer, DialogShow::REPLACE_CURRENT);
+    });
 }
 
 void WordRegion::SetLinesPosition() {
@@ -105,6 +126,7 @@ void WordRegion::CheckAnswer(const std::string& word) {
         LineWord* line = *it;
         if (textPreview) textPreview->SetAnswerColor();
         line->ShowAnswer();
+        GameStats::AddWordFound();
         CheckGameComplete();
         if (line == lines.back() && compliment) compliment->ShowRandom();
         GameSounds::Play("Match", 1);
@@ -145,14 +167,19 @@ void WordRegion::CheckGameComplete() {
 }
 
 void WordRegion::SaveLevelProgress() {
-    if (!Prefs::IsLastLevel() || lines.empty()) return;
+    const bool daily = DailyPuzzle::IsPlaying();
+    if ((!daily && !Prefs::IsLastLevel()) || lines.empty()) return;
     std::vector<std::string> progress;
     for (LineWord* l : lines)
         progress.push_back(l->Progress());
-    Prefs::levelProgress(progress);
+    if (daily)
+        DailyPuzzle::SaveProgress(DailyPuzzle::PlayingDay(), progress);
+    else
+        Prefs::levelProgress(progress);
 }
 
 std::vector<std::string> WordRegion::GetLevelProgress() const {
+    if (DailyPuzzle::IsPlaying()) return DailyPuzzle::Progress(DailyPuzzle::PlayingDay());
     if (!Prefs::IsLastLevel()) return {};
     return Prefs::levelProgress();
 }
@@ -166,7 +193,9 @@ bool WordRegion::CheckLevelProgress(const std::vector<std::string>& progress,
 }
 
 void WordRegion::ClearLevelProgress() {
-    if (Prefs::IsLastLevel()) CPrefs::DeleteKey(Prefs::KEY_LEVEL_PROGRESS);
+    if (DailyPuzzle::IsPlaying())
+        DailyPuzzle::ClearProgress();
+    else if (Prefs::IsLastLevel()) CPrefs::DeleteKey(Prefs::KEY_LEVEL_PROGRESS);
 }
 
 void WordRegion::UpdateBoard() {
@@ -203,6 +232,7 @@ void WordRegion::HintClick() {
         if (it != lines.end()) {
             (*it)->ShowHint();
             CurrencyController::DebitBalance(Const::HINT_COST);
+            GameStats::AddHintUsed();
             CheckGameComplete();
             Prefs::AddToNumHint(GameState::currentWorld, GameState::currentSubWorld,
                                 GameState::currentLevel);

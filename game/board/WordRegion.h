@@ -3,7 +3,9 @@
 // rectangle (BoardGeometry). It judges released words, saves the level's
 // progress after every change while the level is the unlocked one
 // ("level_progress": one "1"/"0" string per line), restores it when built,
-// and detects completion. It also runs the hint button.
+// and detects completion. It also runs the hint button. In daily play the
+// progress goes to the daily puzzle's own entry instead. A found line
+// shows its word's definition when tapped.
 
 #include <string>
 #include <vector>
@@ -67,6 +69,8 @@ public:
     void HintClick();
 
 private:
+    // A found line opens its word's definition when tapped.
+    void MakeTappable(LineWord* line);
     // A rejected or repeated word: the preview shakes, the wrong sound plays.
     void Refuse();
     bool shopPending_ = false;

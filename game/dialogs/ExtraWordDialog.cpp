@@ -3,16 +3,21 @@
 #include <cmath>
 #include <memory>
 
+#include "engine/Button.h"
 #include "engine/Engine.h"
+#include "engine/Node.h"
+#include "engine/Shape.h"
 #include "engine/Log.h"
 #include "engine/Text.h"
 #include "engine/Tween.h"
+#include "game/dialogs/DefinitionDialog.h"
 #include "game/level/Const.h"
 #include "game/play/CurrencyController.h"
 #include "game/play/ExtraProgress.h"
 #include "game/play/ExtraWord.h"
 #include "game/play/RubyFly.h"
 #include "game/scene/SceneTemplates.h"
+#include "game/scene/Theme.h"
 #include "services/prefs/Prefs.h"
 #include "services/utils/CUtils.h"
 
@@ -26,13 +31,60 @@ void ExtraWordDialog::Start() {
         extraProgress->UpdateUI();
     }
     if (wordsText) {
-        std::string words;
-        if (ExtraWord* e = ExtraWord::instance)
-            for (const auto& w : e->extraWords)
-                words += (words.empty() ? "" : "  \u00B7  ") + w;
-        wordsText->text = words.empty() ? "Swipe real words that are not on the board." : words;
+        std::vector<std::string> words;
+        if (ExtraWord* e = ExtraWord::instance) words = e->extraWords;
+        wordsText->text = words.empty() ? "Swipe real words that are not on the board." : "";
+        if (!words.empty()) ShowWords(words);
     }
     UpdateUI();
+}
+
+void ExtraWordDialog::ShowWords(const std::vector<std::string>& words) {
+    // Centred rows of word pills in the words box; a pill opens the word's
+    // definition over this panel, which comes back when it closes.
+    engine::Node* box = wordsText->node();
+    const float width = box->Rect().w;
+    std::vector<std::vector<std::pair<std::string, float>>> rows(1);
+    float used = 0;
+    for (const auto& w : words) {
+        const float pill = kWordPad + kWordCharWidth * static_cast<float>(w.size());
+        if (used > 0 && used + kWordGap + pill > width) {
+            if (rows.size() == kWordRows) break;
+            rows.emplace_back();
+            used = 0;
+        }
+        used += (used > 0 ? kWordGap : 0) + pill;
+        rows.back().push_back({w, pill});
+    }
+    const float top = (static_cast<float>(rows.size()) - 1) * kWordRowHeight / 2;
+    for (size_t r = 0; r < rows.size(); ++r) {
+        float rowWidth = -kWordGap;
+        for (const auto& [w, pill] : rows[r])
+            rowWidth += pill + kWordGap;
+        float x = -rowWidth / 2;
+        for (const auto& [w, pill] : rows[r]) {
+            engine::Node* n = box->AddChild("Word");
+            n->SetSize({pill, kWordRowHeight - 10});
+            n->SetAnchoredPosition({x + pill / 2, top - static_cast<float>(r) * kWordRowHeight});
+            auto* face = n->AddComponent<engine::Shape>();
+            face->radius = (kWordRowHeight - 10) / 2;
+            face->color = engine::Color::Hex(0xFDEBDC);
+            face->raycastTarget = true;
+            engine::Node* label = n->AddChild("Label");
+            label->StretchToParent();
+            auto* t = label->AddComponent<engine::Text>();
+            t->text = w;
+            t->style.font = Theme::kBoldFont;
+            t->style.size = kWordFontSize;
+            t->color = Theme::kAccentDark;
+            const std::string word = w;
+            n->AddComponent<engine::Button>()->AddOnClick([word] {
+                PlayButton();
+                DefinitionDialog::Open(word, DialogShow::STACK);
+            });
+            x += pill + kWordGap;
+        }
+    }
 }
 
 void ExtraWordDialog::UpdateUI() {

@@ -3,10 +3,12 @@
 // a claim once the counter reaches it. A claim takes one target off the
 // counter, credits (target / 5) x 2 stars and flies that many stars from
 // the claim button into the balance display (the object named
-// "RubyBalance"). The first claim after eleven bonus words in all raises
+// "RubyBalance"). Each bonus word of the level is a pill that opens its
+// definition. The first claim after eleven bonus words in all raises
 // the target from 5 to 10 for good.
 
 #include <string>
+#include <vector>
 
 #include "engine/Math.h"
 #include "services/dialogs/Dialog.h"
@@ -33,10 +35,19 @@ public:
     engine::Text* wordsText = nullptr;
     engine::Text* claimLabel = nullptr;
 
+    // The bonus-word pills: at most kWordRows rows in the words box.
+    static constexpr size_t kWordRows = 3;
+    static constexpr float kWordRowHeight = 66;
+    static constexpr float kWordFontSize = 36;
+    static constexpr float kWordCharWidth = 23;
+    static constexpr float kWordPad = 44;
+    static constexpr float kWordGap = 14;
+
     void Start() override;
     void Claim();
     void UpdateUI();
 
 private:
     void StarBurst();
+    void ShowWords(const std::vector<std::string>& words);
 };

@@ -80,7 +80,7 @@ Dialog* MakeExtraWord(Node* parent) {
     d->enableEscape = true;
     d->title = Title(card, "Bonus Words");
     d->message = Message(card, "Every bonus word fills the bar. Fill it to earn stars!", 250, 160);
-    d->wordsText = Label(card, "Words", "", {0, 110}, {780, 110}, 44, Theme::kAccentDark, true);
+    d->wordsText = Label(card, "Words", "", {0, 95}, {780, 200}, 44, Theme::kAccentDark, true);
     d->wordsText->style.wrap = true;
 
     // The bar: a pale track, the accent fill growing from the left, the count on top.

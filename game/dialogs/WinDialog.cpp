@@ -3,8 +3,11 @@
 #include <string>
 
 #include "engine/Animator.h"
+#include "engine/Node.h"
 #include "engine/Text.h"
 #include "game/GameState.h"
+#include "game/daily/DailyPuzzle.h"
+#include "game/play/MainController.h"
 #include "game/level/BriskUtils.h"
 #include "game/level/Const.h"
 #include "game/level/LevelName.h"
@@ -14,6 +17,22 @@
 
 void WinDialog::Start() {
     Dialog::Start();
+    if (DailyPuzzle::IsPlaying()) {
+        // The daily puzzle moves no position; both buttons lead home.
+        daily = true;
+        if (levelText) {
+            levelText->text = DailyText();
+            levelText->style.size = 44;
+            levelText->node()->SetSize({800, 130});
+        }
+        // One way out: Next becomes Home, Menu goes.
+        if (engine::Node* next = node()->Find("NextButton"))
+            if (engine::Node* label = next->Find("Label"))
+                if (auto* t = label->GetComponent<engine::Text>()) t->text = "Home";
+        if (engine::Node* menu = node()->Find("MenuButton")) menu->SetActive(false);
+        Timer::Schedule(this, kTitleDelay, [this] { ShowTitle(); });
+        return;
+    }
     if (levelText)
         levelText->text = LevelName::Title(GameState::currentWorld, GameState::currentSubWorld,
                                            GameState::currentLevel) +
@@ -53,15 +72,26 @@ void WinDialog::CheckUnlock() {
     isLastLevel = wasLast;
 }
 
+std::string WinDialog::DailyText() {
+    std::string text = DailyPuzzle::Title(DailyPuzzle::PlayingDay()) + " solved";
+    MainController* main = MainController::instance;
+    if (main && main->dailyWin && main->dailyWin->paid)
+        text += "\nStreak " + std::to_string(main->dailyWin->streak) + "  \u00B7  +\u2605" +
+                std::to_string(main->dailyWin->stars);
+    return text;
+}
+
 void WinDialog::NextClick() {
     Close();
     PlayButton();
+    if (daily) return CUtils::LoadScene(kHomeScreen, true);
     CUtils::LoadScene(level == numLevels - 1 ? kWorldMapScreen : kPlayScreen, true);
 }
 
 void WinDialog::MenuClick() {
     Close();
     PlayButton();
+    if (daily) return CUtils::LoadScene(kHomeScreen, true);
     CUtils::LoadScene(level == numLevels - 1 ? kWorldMapScreen : kLevelSelectScreen, true);
 }
 

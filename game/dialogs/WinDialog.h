@@ -6,6 +6,8 @@
 // The back key, while this is the top-most dialog, does what Menu does:
 // the level is won, so closing the panel leaves the finished board.
 
+#include <string>
+
 #include "services/dialogs/Dialog.h"
 
 namespace engine {
@@ -18,6 +20,7 @@ public:
     static constexpr int kWorldMapScreen = 1;
     static constexpr int kLevelSelectScreen = 2;
     static constexpr int kPlayScreen = 3;
+    static constexpr int kHomeScreen = 4;
 
     engine::Animator* titleAnim = nullptr;
     int numLevels = 0;
@@ -26,6 +29,11 @@ public:
     int level = 0;
     // Names the level just won (look).
     engine::Text* levelText = nullptr;
+    // A daily puzzle was won: no advance, both buttons go home.
+    bool daily = false;
+    // "Daily · Dec 25 solved", and on a second line the streak and the
+    // stars a payment brought.
+    static std::string DailyText();
 
     void Start() override;
     void Update() override;

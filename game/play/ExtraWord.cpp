@@ -7,9 +7,11 @@
 #include "engine/Text.h"
 #include "engine/Tween.h"
 #include "game/GameState.h"
+#include "game/daily/DailyPuzzle.h"
 #include "game/level/Const.h"
 #include "game/scene/SceneTemplates.h"
 #include "game/scene/Theme.h"
+#include "game/stats/GameStats.h"
 #include "game/wheel/TextPreview.h"
 #include "services/prefs/Prefs.h"
 #include "services/utils/CUtils.h"
@@ -29,7 +31,8 @@ void ExtraWord::Start() {
     world = GameState::currentWorld;
     subWorld = GameState::currentSubWorld;
     level = GameState::currentLevel;
-    extraWords = Prefs::GetExtraWords(world, subWorld, level);
+    extraWords = DailyPuzzle::IsPlaying() ? DailyPuzzle::ExtraWords(DailyPuzzle::PlayingDay())
+                                          : Prefs::GetExtraWords(world, subWorld, level);
     if (existMessage) {
         existMessage->SetActive(false);
         existMessageCG = existMessage->GetComponent<engine::AlphaGroup>();
@@ -91,7 +94,11 @@ void ExtraWord::Pulse(Node* target) {
 
 void ExtraWord::AddNewExtraWord(const std::string& word) {
     extraWords.push_back(word);
-    Prefs::SetExtraWords(world, subWorld, level, extraWords);
+    if (DailyPuzzle::IsPlaying())
+        DailyPuzzle::SaveExtraWords(DailyPuzzle::PlayingDay(), extraWords);
+    else
+        Prefs::SetExtraWords(world, subWorld, level, extraWords);
+    GameStats::AddBonusWord();
     Prefs::extraProgress(Prefs::extraProgress() + 1);
     Prefs::totalExtraAdded(Prefs::totalExtraAdded() + 1);
 }

@@ -10,6 +10,7 @@
 #include "game/board/WordRegion.h"
 #include "game/level/BriskUtils.h"
 #include "game/level/GameStaticData.h"
+#include "game/stats/GameStats.h"
 #include "game/play/CurrencyController.h"
 #include "game/play/GameSounds.h"
 #include "game/play/StarPool.h"
@@ -34,6 +35,7 @@ void MainController::ConnectVideoButton() {
 
 void MainController::OnDestroy() {
     if (instance == this) instance = nullptr;
+    DailyPuzzle::End();
     EventCenter::Broadcast<>(EventDefine::OutGame);
 }
 
@@ -77,6 +79,8 @@ void MainController::Update() {
 void MainController::OnComplete() {
     if (isGameComplete) return;
     isGameComplete = true;
+    GameStats::AddLevelWon();
+    if (DailyPuzzle::IsPlaying()) dailyWin = DailyPuzzle::RecordWin(DailyPuzzle::PlayingDay());
     Timer::Schedule(this, kWinDelay, [] {
         if (DialogController::instance)
             DialogController::instance->ShowDialog(DialogType::Win, DialogShow::REPLACE_CURRENT);

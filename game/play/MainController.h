@@ -13,11 +13,16 @@
 // "shopDialog_star" and, when it was watched, credits
 // GameStaticData::videoReward stars and flies 5 stars (1 s each) from the
 // button to the balance display.
+//
+// A win counts for the statistics; in daily play it also marks the day
+// solved and pays the streak (DailyPuzzle::RecordWin). Leaving the screen
+// ends daily play, giving the current position back.
 
 #include <optional>
 #include <vector>
 
 #include "engine/Math.h"
+#include "game/daily/DailyPuzzle.h"
 #include "game/level/GameLevel.h"
 #include "game/screens/BaseController.h"
 
@@ -49,6 +54,8 @@ public:
     // Shown when the level cannot be loaded; `playObjects` are hidden then.
     engine::Node* loadErrorMessage = nullptr;
     std::vector<engine::Node*> playObjects;
+    // What winning the daily puzzle paid (daily play only).
+    std::optional<DailyPuzzle::Win> dailyWin;
 
     void Awake() override;
     void Start() override;

@@ -13,7 +13,9 @@
 #include "game/GameState.h"
 #include "game/board/Compliment.h"
 #include "game/board/WordRegion.h"
+#include "game/daily/DailyPuzzle.h"
 #include "game/dialogs/ExtraWordDialog.h"
+#include "game/dialogs/GameDialogTemplates.h"
 #include "game/dialogs/PuzzleDialogTemplates.h"
 #include "game/level/BriskUtils.h"
 #include "game/level/ConfigController.h"
@@ -120,9 +122,11 @@ void BuildTopBar(Node* root) {
 
     Node* title = TopBox(root, "LevelTitle", 540, 90, {560, 100});
     Label(title,
-          LevelName::Title(GameState::currentWorld, GameState::currentSubWorld,
-                           GameState::currentLevel),
-          64, Theme::kWhite);
+          DailyPuzzle::IsPlaying()
+              ? DailyPuzzle::Title(DailyPuzzle::PlayingDay())
+              : LevelName::Title(GameState::currentWorld, GameState::currentSubWorld,
+                                 GameState::currentLevel),
+          DailyPuzzle::IsPlaying() ? 54 : 64, Theme::kWhite);
 
     // The star balance: the target of every star flight.
     ScreenKit::StarBalance(root, ExtraWordDialog::kBalanceName, 900);
@@ -345,6 +349,7 @@ void PlayScreen::Build(engine::Engine& /*engine*/, Node* root) {
     SettingsDialogTemplate::Install(*controller);
     PuzzleDialogTemplates::Install(*controller);
     ShopDialogTemplate::Install(*controller);
+    GameDialogTemplates::Install(*controller);
     overlay->AddComponent<DialogOverlay>();
     // Toasts sit in the top bar on this screen: lower down they would
     // cover the board or the wheel.

@@ -9,6 +9,7 @@
 #include "engine/Node.h"
 #include "engine/Shape.h"
 #include "engine/Text.h"
+#include "game/dialogs/GameDialogTemplates.h"
 #include "game/level/ConfigController.h"
 #include "game/level/Const.h"
 #include "game/level/GameStaticData.h"
@@ -174,5 +175,14 @@ void HomeScreen::Build(engine::Engine& /*engine*/, Node* root) {
     home->starPool = pool->AddComponent<StarPool>();
     home->starPool->makeIcon = home->starObj;
 
-    ScreenDialogs::Install(root);
+    // The daily puzzle and the statistics open as pages over the screen.
+    auto* daily = Pill<ButtonOpenDialog>(root, "DailyButton", {kDailyX, kDailyY}, {520, 130},
+                                         "\u2600 DAILY", Theme::kWhite, Theme::kAccentDark, 56);
+    daily->dialogType = DialogType::Daily;
+    daily->dialogShow = DialogShow::REPLACE_CURRENT;
+    auto* stats = RoundTopButton<ButtonOpenDialog>(root, "StatsButton", 390, "\u2261", 70);
+    stats->dialogType = DialogType::Stats;
+    stats->dialogShow = DialogShow::REPLACE_CURRENT;
+
+    GameDialogTemplates::Install(*ScreenDialogs::Install(root));
 }

@@ -19,9 +19,12 @@ enum class DialogType : int32_t {
     Win = 11,
     RewardedVideo = 12,
     RateGame = 13,
+    Daily = 14,
+    Stats = 15,
+    Definition = 16,
 };
 
-constexpr int kDialogTypeCount = 14;
+constexpr int kDialogTypeCount = 17;
 
 // What showing a dialog does with the one currently shown.
 enum class DialogShow : int32_t {

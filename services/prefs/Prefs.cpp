@@ -88,6 +88,17 @@ constexpr std::array kKeyTable{
     Exact(Prefs::KEY_VOL, L::Plain, K::Float, ""),
     Exact(Prefs::KEY_MUSIC_VOL, L::Plain, K::Float, ""),
     Exact(Prefs::KEY_VOICE_VOL, L::Plain, K::Float, ""),
+    // The daily puzzle and the statistics page of the game.
+    Exact(Prefs::KEY_DAILY_STREAK, L::CPrefs, K::Int, "0"),
+    Exact(Prefs::KEY_DAILY_BEST_STREAK, L::CPrefs, K::Int, "0"),
+    Exact(Prefs::KEY_DAILY_LAST_PAID_DAY, L::CPrefs, K::Int, "-1"),
+    Family(M::Prefix, Prefs::KEY_DAILY_SOLVED, L::CPrefs, K::Int, "0"),
+    Exact(Prefs::KEY_DAILY_PROGRESS, L::CPrefs, K::StringArray, ""),
+    Exact(Prefs::KEY_DAILY_EXTRA_WORDS, L::CPrefs, K::StringArray, ""),
+    Exact(Prefs::KEY_STATS_LEVELS_WON, L::CPrefs, K::Int, "0"),
+    Exact(Prefs::KEY_STATS_WORDS_FOUND, L::CPrefs, K::Int, "0"),
+    Exact(Prefs::KEY_STATS_BONUS_WORDS, L::CPrefs, K::Int, "0"),
+    Exact(Prefs::KEY_STATS_HINTS_USED, L::CPrefs, K::Int, "0"),
 };
 
 std::string LevelKey(const char* prefix, int w, int s, int l) {

@@ -61,6 +61,17 @@ public:
     static constexpr const char* KEY_VOL = "Vol";
     static constexpr const char* KEY_MUSIC_VOL = "MusicVol";
     static constexpr const char* KEY_VOICE_VOL = "VoiceVol";
+    // The daily puzzle (DailyPuzzle) and the statistics (GameStats).
+    static constexpr const char* KEY_DAILY_STREAK = "daily_streak";
+    static constexpr const char* KEY_DAILY_BEST_STREAK = "daily_best_streak";
+    static constexpr const char* KEY_DAILY_LAST_PAID_DAY = "daily_last_paid_day";
+    static constexpr const char* KEY_DAILY_SOLVED = "daily_solved_";  // + "YYYY_MM"
+    static constexpr const char* KEY_DAILY_PROGRESS = "daily_progress";
+    static constexpr const char* KEY_DAILY_EXTRA_WORDS = "daily_extra_words";
+    static constexpr const char* KEY_STATS_LEVELS_WON = "stats_levels_won";
+    static constexpr const char* KEY_STATS_WORDS_FOUND = "stats_words_found";
+    static constexpr const char* KEY_STATS_BONUS_WORDS = "stats_bonus_words";
+    static constexpr const char* KEY_STATS_HINTS_USED = "stats_hints_used";
 
     // Unlocked (furthest) position, cached in GameState; default 0.
     static int unlockedWorld();

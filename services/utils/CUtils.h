@@ -19,7 +19,8 @@ public:
     static double GetCurrentTime();
     static double GetCurrentTimeInDays() { return GetCurrentTime() / 86400.0; }
     static double GetCurrentTimeInMills() { return GetCurrentTime() * 1000.0; }
-    // Tests replace the clock; an empty function restores the real one.
+    // Tests and the program's --today replace the clock; an empty function
+    // restores the real one.
     static void SetClockForTesting(std::function<double()> clock);
 
     // Action time stamps, kept as text under action + "_time" in the plain store.

@@ -36,7 +36,9 @@ TEST(CommandLineTest, ParsesEveryOption) {
                                "--renderer",
                                "software",
                                "--redraw-all",
-                               "--verify-frames"});
+                               "--verify-frames",
+                               "--today",
+                               "2026-12-25"});
     ASSERT_EQ(r.error, "");
     const Options& o = r.options;
     EXPECT_TRUE(o.headless);
@@ -56,6 +58,7 @@ TEST(CommandLineTest, ParsesEveryOption) {
     EXPECT_EQ(o.renderer, Options::RendererKind::Software);
     EXPECT_TRUE(o.redrawAll);
     EXPECT_TRUE(o.verifyFrames);
+    EXPECT_EQ(o.today, 20812);  // days since 1970-01-01
 
     // Defaults: the reference screen, screenshots as wide as the screen.
     const Options d = ParseCommandLine({}).options;
@@ -69,6 +72,7 @@ TEST(CommandLineTest, ParsesEveryOption) {
     EXPECT_EQ(d.renderer, Options::RendererKind::Gpu);
     EXPECT_FALSE(d.redrawAll);
     EXPECT_FALSE(d.verifyFrames);
+    EXPECT_FALSE(d.today.has_value());
     EXPECT_EQ(ParseCommandLine({"--service", ""}).options.serviceUrl, "");
 }
 
@@ -92,6 +96,8 @@ TEST(CommandLineTest, RejectsBadArguments) {
              {{"--fps", "0"}, "bad value for --fps: \"0\""},
              {{"--fps", "60.5"}, "bad value for --fps: \"60.5\""},
              {{"--renderer", "opengl"}, "bad value for --renderer: \"opengl\""},
+             {{"--today", "2026-02-30"}, "bad value for --today: \"2026-02-30\""},
+             {{"--today", "25.12.2026"}, "bad value for --today: \"25.12.2026\""},
          }) {
         EXPECT_EQ(ParseCommandLine(c.args).error, c.error);
     }
@@ -100,9 +106,14 @@ TEST(CommandLineTest, RejectsBadArguments) {
 TEST(ScriptTest, ParsesCommandsAndReportsTheFirstBadLine) {
     auto ok = ParseScript(
         "# demo\n\ntap 10 20\ndrag 0 0 100 0 100 100 0.5\ndrag 1 2 3 4\n"
-        "wait 1.5\nkey back\nscreenshot home\r\n");
+        "wait 1.5\nkey back\nscreenshot home\r\ntoday 2026-12-25\nsolve\nword net\n");
     ASSERT_EQ(ok.error, "");
-    ASSERT_EQ(ok.commands.size(), 6u);
+    ASSERT_EQ(ok.commands.size(), 9u);
+    EXPECT_EQ(ok.commands[6].kind, ScriptCommand::Kind::Today);
+    EXPECT_EQ(ok.commands[6].day, 20812);
+    EXPECT_EQ(ok.commands[7].kind, ScriptCommand::Kind::Solve);
+    EXPECT_EQ(ok.commands[8].kind, ScriptCommand::Kind::Word);
+    EXPECT_EQ(ok.commands[8].name, "net");
     EXPECT_EQ(ok.commands[1].points.size(), 3u);
     EXPECT_DOUBLE_EQ(ok.commands[1].seconds, 0.5);
     EXPECT_DOUBLE_EQ(ok.commands[2].seconds, 0.3);  // default drag time
@@ -119,6 +130,10 @@ TEST(ScriptTest, ParsesCommandsAndReportsTheFirstBadLine) {
              {"screenshot ../x\n",
               "line 1: screenshot ../x: expected: screenshot NAME (a plain file name)"},
              {"jump\n", "line 1: jump: unknown command \"jump\""},
+             {"today 2026-13-01\n", "line 1: today 2026-13-01: expected: today YYYY-MM-DD"},
+             {"today\n", "line 1: today: expected: today YYYY-MM-DD"},
+             {"solve all\n", "line 1: solve all: expected: solve"},
+             {"word\n", "line 1: word: expected: word WORD"},
          }) {
         auto bad = ParseScript(text);
         EXPECT_EQ(bad.error, error);
@@ -127,14 +142,21 @@ TEST(ScriptTest, ParsesCommandsAndReportsTheFirstBadLine) {
 }
 
 TEST(ScriptTest, PlayerSpreadsCommandsOverFrames) {
-    auto parsed = ParseScript("tap 5 5\nscreenshot a\ndrag 0 0 100 0 0.1\nwait 0.05\nkey back\n");
+    auto parsed = ParseScript(
+        "tap 5 5\nscreenshot a\ntoday 2026-12-25\ndrag 0 0 100 0 0.1\nwait 0.05\nkey back\n"
+        "solve\nword ten\n");
     std::vector<std::string> shots;
     ScriptPlayer player(parsed.commands, [&](const std::string& n) { shots.push_back(n); });
+    // "today" takes no frame of its own (like a screenshot); "solve" takes one.
+    std::vector<std::string> hooks;
+    player.setToday = [&](int day) { hooks.push_back("today " + std::to_string(day)); };
+    player.solve = [&] { hooks.push_back("solve"); };
+    player.submitWord = [&](const std::string& w) { hooks.push_back("word " + w); };
     engine::Input in;
     std::vector<std::vector<engine::PointerEvent>> frames;
     std::vector<bool> backs;
     const double dt = 0.025;
-    for (int f = 0; f < 12 && !player.finished(); ++f) {
+    for (int f = 0; f < 14 && !player.finished(); ++f) {
         player.BeforeFrame(in, dt);
         in.BeginFrame();
         frames.push_back(in.Events());
@@ -154,6 +176,8 @@ TEST(ScriptTest, PlayerSpreadsCommandsOverFrames) {
     EXPECT_TRUE(frames[7].empty());  // wait 0.05: two frames
     EXPECT_TRUE(frames[8].empty());
     EXPECT_TRUE(backs[9]);
+    EXPECT_EQ(frames.size(), 12u);
+    EXPECT_EQ(hooks, (std::vector<std::string>{"today 20812", "solve", "word ten"}));
 }
 
 // Each app command posts its event in a frame of its own, in order.

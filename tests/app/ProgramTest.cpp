@@ -152,6 +152,47 @@ TEST_F(ProgramTest, SolvingTheFirstLevelUnlocksTheNextOneForGood) {
     engine::PlayerPrefs::Bind(nullptr);
 }
 
+TEST_F(ProgramTest, TheDailyStreakPaysEachDayOnceWhateverTheClockDoes) {
+    // Home's DAILY pill (540, 520), the calendar's Play (330, 330), then
+    // every answer and the win.
+    std::string data = (dir_ / "data").string();
+    std::string script = Write("daily.txt",
+                               "wait 1.5\ntap 540 520\nwait 0.6\ntap 330 330\nwait 1.2\n"
+                               "solve\nwait 2.2\n");
+    struct Day {
+        const char* today;
+        int coinsGained;
+        int streak;
+        int lastPaidDay;
+    } days[] = {
+        {"2026-12-25", 3, 1, 20812},
+        {"2026-12-24", 0, 1, 20812},  // the clock set back a day
+        {"2026-12-25", 0, 1, 20812},  // and forward to the day already paid
+    };
+    int coins = 20;
+    for (const Day& run : days) {
+        Result r = Run({"--headless", "--data-dir", data, "--script", script, "--today", run.today});
+        ASSERT_EQ(r.code, 0) << r.err;
+        engine::SettingsStore store(fs::path(data) / "settings.store");
+        ASSERT_TRUE(store.Load());
+        engine::PlayerPrefs::Bind(&store);
+        engine::Resources::SetAssetsRoot(WC_ASSETS_DIR);
+        coins += run.coinsGained;
+        EXPECT_EQ(CPrefs::GetInt(Prefs::KEY_COINS, 20), coins) << run.today;
+        EXPECT_EQ(CPrefs::GetInt(Prefs::KEY_DAILY_STREAK, 0), run.streak) << run.today;
+        EXPECT_EQ(CPrefs::GetInt(Prefs::KEY_DAILY_LAST_PAID_DAY, -1), run.lastPaidDay);
+        EXPECT_EQ(CPrefs::GetInt(Prefs::KEY_STATS_LEVELS_WON, 0), &run - days + 1);
+        engine::PlayerPrefs::Bind(nullptr);
+    }
+    engine::SettingsStore store(fs::path(data) / "settings.store");
+    ASSERT_TRUE(store.Load());
+    engine::PlayerPrefs::Bind(&store);
+    // Both days solved: bits 23 and 24 of December 2026.
+    EXPECT_EQ(CPrefs::GetInt(std::string(Prefs::KEY_DAILY_SOLVED) + "2026_12", 0),
+              (1 << 23) | (1 << 24));
+    engine::PlayerPrefs::Bind(nullptr);
+}
+
 // Width and height of a PNG file (from its header).
 std::pair<int, int> PngSize(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);

@@ -5,6 +5,7 @@
 
 #include "engine/PlayerPrefs.h"
 #include "game/GameState.h"
+#include "game/daily/DailyPuzzle.h"
 #include "game/level/Letters.h"
 #include "game/play/MainController.h"
 #include "game/play/PlayScreen.h"
@@ -39,6 +40,15 @@ void PlaySession::Open(int world, int subWorld, int level) {
         if (DialogController::instance) DialogController::instance->CloseCurrentDialog();
         harness_->Run(0.3);
     }
+}
+
+void PlaySession::OpenDaily(int day) {
+    harness_.reset();
+    GameState::Reset();
+    DailyPuzzle::Begin(day);
+    harness_ = std::make_unique<testing_support::Harness>();
+    PlayScreen::Build(harness_->engine(), harness_->root());
+    harness_->Step(2);
 }
 
 engine::Vec2 PlaySession::SlotCenter(const std::string& letter, std::vector<int>* used) const {

@@ -22,6 +22,8 @@ public:
     // A fresh process at (world, subWorld, level): GameState is reset, the
     // play screen is built and started.
     void Open(int world, int subWorld, int level);
+    // A fresh process that opens the daily puzzle of `day`.
+    void OpenDaily(int day);
     testing_support::Harness& harness() { return *harness_; }
 
     // Centre of the wheel slot showing this letter (the first not in `used`).

@@ -56,8 +56,15 @@ void CheckCommand(const ScriptCommand& c) {
                 c.name != "lowmemory")
                 Fail("an app command with an unknown event");
             break;
+        case ScriptCommand::Kind::Today:
+            if (c.day < 0) Fail("a day before 1970-01-01");
+            break;
+        case ScriptCommand::Kind::Word:
+            if (c.name.empty()) Fail("a word command without a word");
+            break;
         case ScriptCommand::Kind::Wait:
         case ScriptCommand::Kind::Back:
+        case ScriptCommand::Kind::Solve:
             break;
     }
 }
