@@ -5,8 +5,9 @@ TYPE     ?= RelWithDebInfo
 GAMEARGS ?=
 
 LIBCXX_BUILD ?= build-libcxx
+ARM64_BUILD  ?= build-arm64
 
-.PHONY: all bootstrap configure build play test soak bench check-libcxx clean
+.PHONY: all bootstrap configure build play test soak bench check-libcxx test-arm64 clean
 
 all: build
 
@@ -39,5 +40,14 @@ check-libcxx:
 	@scripts/bootstrap-libcxx
 	@scripts/check-libcxx $(LIBCXX_BUILD) $(JOBS) $(TYPE)
 
+# Cross-builds for 64-bit ARM with Debian's cross toolchain and runs the
+# test suite under qemu-user.
+test-arm64: bootstrap
+	@scripts/bootstrap-arm64
+	@cmake -S . -B $(ARM64_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake \
+	  -DCMAKE_BUILD_TYPE=$(TYPE) >/dev/null
+	@cmake --build $(ARM64_BUILD) -j$(JOBS)
+	@cd $(ARM64_BUILD) && ctest --output-on-failure -j$(JOBS)
+
 clean:
-	rm -rf $(BUILD) $(LIBCXX_BUILD)
+	rm -rf $(BUILD) $(LIBCXX_BUILD) $(ARM64_BUILD)

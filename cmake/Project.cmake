@@ -19,6 +19,18 @@ function(wc_warnings target)
     -Wnon-virtual-dtor -Wold-style-cast -Woverloaded-virtual -Werror)
 endfunction()
 
+# The environment of the tests that run under AddressSanitizer and
+# UndefinedBehaviorSanitizer. LeakSanitizer stops the program's threads
+# from a tracer started by clone (memory shared, not a thread) and ptrace,
+# which qemu-user refuses (EINVAL): under an emulator (the
+# arm64 cross build) the sanitized tests run with leak detection off, and
+# the skipped test sanitizer_leak_checks_not_under_emulator says so.
+if(CMAKE_CROSSCOMPILING_EMULATOR)
+  set(WC_SANITIZER_ENV "ASAN_OPTIONS=detect_leaks=0;UBSAN_OPTIONS=print_stacktrace=1")
+else()
+  set(WC_SANITIZER_ENV "ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")
+endif()
+
 # wc_library(name SOURCES ... DEPS ...): a static library of ours whose
 # include root is the repository root ("engine/Node.h").
 function(wc_library name)
@@ -43,6 +55,10 @@ function(wc_test name)
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${WC_ROOT})
   wc_warnings(${name})
+  # Tells the few checks that qemu-user cannot carry out to skip themselves.
+  if(CMAKE_CROSSCOMPILING_EMULATOR)
+    target_compile_definitions(${name} PRIVATE WC_TESTS_UNDER_EMULATOR=1)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "WC_SOURCE_DIR=${WC_ROOT};WC_BINARY_DIR=${CMAKE_BINARY_DIR}")
 endfunction()

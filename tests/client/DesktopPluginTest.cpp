@@ -701,9 +701,14 @@ TEST_F(DesktopPluginTest, SpawnPassesArgumentsWithoutAShell) {
     for (int i = 0; i < 200 && !fs::exists(made); ++i)
         ::usleep(10000);
     EXPECT_TRUE(fs::exists(made));
-    EXPECT_FALSE(VelaPlugin::Desktop::DesktopBrowser::Spawn({"no-such-program-wc-h3"}));
     EXPECT_EQ(VelaPlugin::Desktop::DesktopBrowser::OpenCommand("https://a.example/"),
               (std::vector<std::string>{"xdg-open", "https://a.example/"}));
+#ifdef WC_TESTS_UNDER_EMULATOR
+    GTEST_SKIP() << "missing program not checked: qemu-user runs posix_spawn's "
+                    "clone(CLONE_VM | CLONE_VFORK) as a plain fork, so the child's exec "
+                    "failure never reaches the parent";
+#endif
+    EXPECT_FALSE(VelaPlugin::Desktop::DesktopBrowser::Spawn({"no-such-program-wc-h3"}));
 }
 
 TEST_F(DesktopPluginTest, QuitAsksTheEngineToQuit) {
