@@ -5,11 +5,8 @@
 // reaches its home screen, exits cleanly and has written nothing outside
 // its download folder.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -31,8 +28,8 @@
 #include "online/update/PatchIndex.h"
 #include "services/prefs/CPrefs.h"
 #include "tests/net/LoopbackServer.h"
+#include "tests/support/RunProgram.h"
 
-extern char** environ;
 
 namespace {
 
@@ -128,23 +125,8 @@ protected:
             WC_GAME_EXE,  "--headless",    "--seconds", std::to_string(seconds),
             "--data-dir", data().string(), "--service", online ? server_.Url("") : ""};
         std::string errFile = (dir_ / "stderr.txt").string();
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_addopen(&fa, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        pid_t pid = 0;
         Result r;
-        if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ) == 0) {
-            int status = 0;
-            waitpid(pid, &status, 0);
-            r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        }
-        posix_spawn_file_actions_destroy(&fa);
+        r.code = testing_support::RunProgram(args, errFile);
         r.err = ReadText(errFile);
         fs::remove(errFile);
         return r;

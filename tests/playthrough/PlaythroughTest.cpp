@@ -12,8 +12,6 @@
 // line as it is played.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -38,8 +36,8 @@
 #include "services/dialogs/DialogController.h"
 #include "services/prefs/Prefs.h"
 #include "tests/screens/ScreenFlow.h"
+#include "tests/support/RunProgram.h"
 
-extern char** environ;
 
 namespace {
 
@@ -269,25 +267,7 @@ protected:
         std::vector<std::string> args{
             WC_GAME_EXE, "--headless", "--data-dir",       (dir_ / "data").string(),
             "--script",  scriptFile,   "--screenshot-dir", (dir_ / "shots").string()};
-        const std::string errFile = (dir_ / (name + ".stderr")).string();
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_addopen(&fa, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        pid_t pid = 0;
-        int code = -1;
-        if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ) == 0) {
-            int status = 0;
-            waitpid(pid, &status, 0);
-            code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        }
-        posix_spawn_file_actions_destroy(&fa);
-        return code;
+        return testing_support::RunProgram(args, (dir_ / (name + ".stderr")).string());
     }
 
     // The program's stored state, read as the game reads it.
