@@ -15,10 +15,12 @@
 #include "app/FramePacer.h"
 #include "app/GameWiring.h"
 #include "app/Script.h"
+#include "client/config/ClientConfig.h"
 #include "client/login/InputField.h"
 #include "client/native/NativePlatform.h"
 #include "engine/AudioDevice.h"
 #include "engine/Engine.h"
+#include "engine/FocusNavigator.h"
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Resources.h"
@@ -197,6 +199,12 @@ int App::Run() {
     } uninstallPlatform;
 
     engine::Engine eng;
+    // The TV build: TVMode on, focus shown from the first screen.
+    VelaPlugin::ClientConfig::TVBuild = o.tv;
+    struct ResetTv {
+        ~ResetTv() { VelaPlugin::ClientConfig::TVBuild = false; }
+    } resetTv;
+    if (o.tv) eng.focus().ShowMark(true);
     auto store = std::make_unique<engine::SettingsStore>(fs::path(o.dataDir) / kStoreFile);
     store->Load();
     eng.SetSettings(std::move(store));

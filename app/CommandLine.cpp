@@ -35,6 +35,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     ParseResult r;
     Options& o = r.options;
     using Setter = std::function<bool(const std::string&)>;
+    bool sizedWindow = false, sizedScreen = false;
     const std::map<std::string, Setter> valued = {
         {"--data-dir",
          [&](const std::string& v) {
@@ -71,9 +72,13 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
              return true;
          }},
         {"--window",
-         [&](const std::string& v) { return ParseSize(v, o.windowWidth, o.windowHeight); }},
+         [&](const std::string& v) {
+             sizedWindow = true;
+             return ParseSize(v, o.windowWidth, o.windowHeight);
+         }},
         {"--screen",
          [&](const std::string& v) {
+             sizedScreen = true;
              return ParseSize(v, o.screenWidth, o.screenHeight) && o.screenWidth <= 8192 &&
                     o.screenHeight <= 8192;
          }},
@@ -108,6 +113,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         const std::string& a = args[i];
         if (a == "--headless") {
             o.headless = true;
+        } else if (a == "--tv") {
+            o.tv = true;
         } else if (a == "--redraw-all") {
             o.redrawAll = true;
         } else if (a == "--verify-frames") {
@@ -129,6 +136,15 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             return r;
         }
     }
+    // A TV box's screen is landscape: 16:9 unless told otherwise.
+    if (o.tv && !sizedScreen) {
+        o.screenWidth = 1920;
+        o.screenHeight = 1080;
+    }
+    if (o.tv && !sizedWindow) {
+        o.windowWidth = 960;
+        o.windowHeight = 540;
+    }
     return r;
 }
 
@@ -147,7 +163,9 @@ std::string Usage(const std::string& program) {
            "                           tap X Y\n"
            "                           drag X1 Y1 X2 Y2 ... [SECONDS]\n"
            "                           wait SECONDS\n"
-           "                           key back\n"
+           "                           key up|down|left|right|ok|back|enter|\n"
+           "                               backspace|escape|space|start|a..z\n"
+           "                           type WORD   (its letters, then enter)\n"
            "                           screenshot NAME\n"
            "                         (coordinates in the screens' 1080x1920 reference\n"
            "                         layout, at any screen size)\n"
@@ -166,6 +184,8 @@ std::string Usage(const std::string& program) {
            "  --redraw-all           paint every frame whole, even when nothing changed\n"
            "  --verify-frames        also paint every frame whole offscreen and compare it\n"
            "                         with the partly repainted one; a difference fails the run\n"
+           "  --tv                   the TV build: web pages as QR codes, focus shown\n"
+           "                         from the start, a 1920x1080 screen (960x540 window)\n"
            "  --help                 this text\n";
 }
 

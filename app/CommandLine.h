@@ -36,6 +36,9 @@ struct Options {
     // Paint every frame whole a second time and compare it with what the
     // frame painter left; differences are logged and fail the run.
     bool verifyFrames = false;
+    // The TV build (TVMode): pages as QR codes, the focus mark shown from
+    // the start, a landscape screen unless --screen / --window say otherwise.
+    bool tv = false;
     bool help = false;
 };
 

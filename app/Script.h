@@ -7,7 +7,9 @@
 //   tap X Y
 //   drag X1 Y1 X2 Y2 ... [SECONDS]   (default 0.3 s)
 //   wait SECONDS
-//   key back
+//   key KEY        (up, down, left, right, ok, back, enter, backspace,
+//                   escape, space, start, or a letter a..z)
+//   type WORD       (the letters a..z of WORD, one key a frame, then enter)
 //   screenshot NAME                  (a plain file name; ".png" is added)
 // Numbers are finite decimals, coordinates within the float range. Blank
 // lines and lines starting with '#' are ignored.
@@ -16,20 +18,18 @@
 #include <string>
 #include <vector>
 
+#include "engine/Input.h"
 #include "engine/Math.h"
-
-namespace engine {
-class Input;
-}
 
 namespace app {
 
 struct ScriptCommand {
-    enum class Kind { Tap, Drag, Wait, Back, Screenshot };
+    enum class Kind { Tap, Drag, Wait, Key, Screenshot };
     Kind kind;
     std::vector<engine::Vec2> points;
     double seconds = 0;
     std::string name;
+    engine::KeyEvent key{engine::Key::Back};
     int line = 0;
 };
 

@@ -29,6 +29,7 @@
 #include "game/scene/SceneTemplates.h"
 #include "game/scene/ScreenKit.h"
 #include "game/scene/Theme.h"
+#include "game/wheel/KeySpeller.h"
 #include "game/wheel/LineDrawer.h"
 #include "game/wheel/Pan.h"
 #include "game/wheel/TextPreview.h"
@@ -199,7 +200,8 @@ Pan* BuildWheel(Node* root, TextPreview* preview) {
     Shadow(wheel, 0, Shape::Kind::Ellipse, 12);
     Node* disc = wheel->AddChild("Disc");
     disc->StretchToParent();
-    Fill(disc, Theme::kWheelDisc, 0, Shape::Kind::Ellipse);
+    // A hit target, so the letters on it count as reachable by focus.
+    Fill(disc, Theme::kWheelDisc, 0, Shape::Kind::Ellipse)->raycastTarget = true;
     Node* rim = wheel->AddChild("Rim");
     rim->StretchToParent();
     Fill(rim, Theme::kWheelRim, 0, Shape::Kind::Ellipse)->outline = 6;
@@ -315,6 +317,9 @@ void PlayScreen::Build(engine::Engine& /*engine*/, Node* root) {
     auto* video = RoundButton<engine::Button>(root, "VideoButton", {980, 900}, "\u25B6", 64);
     Badge(video->node(), "+" + std::to_string(GameStaticData::videoReward));
     main->videoButton = video;
+    auto* speller = control->AddComponent<KeySpeller>();
+    speller->shuffleButton = shuffle;
+    speller->pauseButton = root->Find("PauseButton")->GetComponent<engine::Button>();
     auto* bonus = RoundButton<ButtonOpenDialog>(root, "BonusButton", {100, 240}, "ABC", 46);
     bonus->dialogType = DialogType::ExtraWord;
     BuildExtraWord(root, preview, bonus->node());

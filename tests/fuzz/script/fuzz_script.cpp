@@ -51,8 +51,11 @@ void CheckCommand(const ScriptCommand& c) {
                 c.name.find('\0') != std::string::npos)
                 Fail("a screenshot name that is not a plain .png name");
             break;
+        case ScriptCommand::Kind::Key:
+            if (c.key.key == engine::Key::Letter && (c.key.letter < 'a' || c.key.letter > 'z'))
+                Fail("a letter key outside a..z");
+            break;
         case ScriptCommand::Kind::Wait:
-        case ScriptCommand::Kind::Back:
             break;
     }
 }
