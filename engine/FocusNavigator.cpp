@@ -185,6 +185,13 @@ Node* FocusNavigator::Neighbour(Node* from, Key direction) {
     const Vec2 c0 = self->box.Center();
     // Half the focused box across the move: targets within it are in line.
     const float band = std::fabs(perpAxis.x) * self->box.w / 2 + std::fabs(perpAxis.y) * self->box.h / 2;
+    // Targets sharing a hit area (the letters of a wheel) keep to one
+    // another: one of them ahead counts as nearer than it is.
+    auto groupOf = [](Node* n) -> Node* {
+        Focusable* f = FocusableOf(n);
+        return f && !ButtonOf(n) ? f->hitArea : nullptr;
+    };
+    Node* group = groupOf(from);
     Node* best = nullptr;
     float bestScore = std::numeric_limits<float>::max();
     Node* wrap = nullptr;
@@ -196,7 +203,8 @@ Node* FocusNavigator::Neighbour(Node* from, Key direction) {
         const float across = std::fabs(off.x * perpAxis.x + off.y * perpAxis.y);
         if (along > 1 && across <= 2.5f * along + band) {
             // Ahead: the nearest, a sideways offset counting double.
-            const float score = along + 2 * std::max(0.f, across - band / 2);
+            float score = along + 2 * std::max(0.f, across - band / 2);
+            if (group && groupOf(t.node) == group) score *= 0.5f;
             if (score < bestScore) {
                 bestScore = score;
                 best = t.node;

@@ -7,8 +7,9 @@
 //     Escape, Space and Back while a word is being spelled;
 //   - Up / Down / Left / Right move the focus to the nearest focus target in
 //     that direction (targets ahead of the focused one, weighted towards the
-//     straight line), wrapping round to the far end of the row or column
-//     when none lies ahead;
+//     straight line; Focusables sharing a hit area, the letters of a wheel,
+//     prefer one another), wrapping round to the far end of the row or
+//     column when none lies ahead;
 //   - OK and an untaken Enter activate the focused target exactly as a tap
 //     does (a Button's click handlers, a Focusable's onActivate);
 //   - Back, and an untaken Escape or Backspace, become the frame's back press,
@@ -51,7 +52,7 @@ class FocusNavigator {
 public:
     static constexpr float kMarkPadding = 12;
     static constexpr float kOuterRing = 9;
-    static constexpr float kInnerRing = 5;
+    static constexpr float kInnerRing = 7;
 
     explicit FocusNavigator(Engine& engine) : engine_(engine) {}
     ~FocusNavigator();

@@ -82,6 +82,7 @@ void LineDrawer::EndPress(bool submit) {
     currentIndexes.clear();
     points.clear();
     positions.clear();
+    if (lineRenderer) lineRenderer->points.clear();
     if (Pan::instance) Pan::instance->SetJoined({});
     if (!submit) {
         if (textPreview) textPreview->FadeOut();

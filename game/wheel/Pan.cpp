@@ -158,6 +158,8 @@ void Pan::GetShuffeWord() {
 void Pan::Shuffle() {
     // Two letters are the fewest that can change places.
     if (numLetters < 2) return;
+    // A word being spelled by keys is dropped: its letters move away.
+    if (LineDrawer::instance) LineDrawer::instance->KeyClear();
     GetShuffeWord();
     Prefs::SetPanWordIndexes(world, subWorld, level, indexes);
     for (size_t j = 0; j < letterTexts.size(); ++j) {

@@ -19,6 +19,7 @@
 #include "engine/Node.h"
 #include "engine/Text.h"
 #include "game/GameState.h"
+#include "game/board/Cell.h"
 #include "game/level/Letters.h"
 #include "game/play/CurrencyController.h"
 #include "game/play/MainController.h"
@@ -352,6 +353,38 @@ TEST_F(FocusPlayTest, EveryScreenAndDialogHasAConnectedFocus) {
         flow.harness().Run(0.5);
     }
     EXPECT_FALSE(flow.engine().input().BackCaptured());
+}
+
+// The landscape play screen at 1920x1080 against the portrait one fitted to
+// the same screen (its 1080x1920 layout shown at 1080/1920): for every level
+// of the first sub-world, board cells and wheel letters are at least 2.5
+// times as large.
+TEST_F(FocusPlayTest, LandscapeBoardCellsAndWheelLettersAreTwoAndAHalfTimesAsLarge) {
+    auto measure = [&](engine::Vec2 screen, int level, float& cell, float& letter) {
+        Prefs::unlockedLevel(11);
+        GameState::currentWorld = GameState::currentSubWorld = 0;
+        GameState::currentLevel = level;
+        flow.Open(Scenes::kPlay, screen);
+        flow.harness().Run(0.2);
+        std::vector<Cell*> cells;
+        flow.engine().root()->GetComponentsInChildren(cells);
+        ASSERT_FALSE(cells.empty());
+        cell = engine::FocusNavigator::BoxOf(cells[0]->node()).h;
+        // A letter's size follows its world scale (its font size is fixed).
+        letter = Pan::instance->letterTexts[0]->node()->WorldTransform().UniformScale();
+    };
+    const float shown = 1080.f / 1920.f;  // the portrait layout on the TV
+    for (int level = 0; level < 12; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level + 1));
+        float cellP = 0, letterP = 0, cellL = 0, letterL = 0;
+        measure({1080, 1920}, level, cellP, letterP);
+        measure(kTv, level, cellL, letterL);
+        const float cellRatio = cellL / (cellP * shown), letterRatio = letterL / (letterP * shown);
+        std::printf("level %2d: cells %.0f px (portrait %.0f px) = %.2fx, letters %.2fx\n",
+                    level + 1, cellL, cellP * shown, cellRatio, letterRatio);
+        EXPECT_GE(cellRatio, 2.5f);
+        EXPECT_GE(letterRatio, 2.5f);
+    }
 }
 
 // Typing on the play screen, from a fresh word each time. Keys: letters,
