@@ -2,6 +2,7 @@
 // translation into engine input, pause / resume / quit, and presenting at
 // odd window sizes.
 
+#include "platform/sdl/SdlGamepads.h"
 #include "platform/sdl/SdlWindow.h"
 
 #include <SDL.h>
@@ -128,6 +129,42 @@ TEST_F(SdlWindowTest, GameControllerButtonsAndStickBecomeKeys) {
     removed.type = SDL_CONTROLLERDEVICEREMOVED;
     removed.cdevice.which = 7;
     window->HandleEvent(removed);
+}
+
+// Hot-plug: a (virtual) controller plugged in while the game runs is
+// opened, its A button becomes OK, and unplugging it closes it.
+TEST_F(SdlWindowTest, GameControllersComeAndGoWhileTheGameRuns) {
+    // The test's window never has the focus, without which SDL drops
+    // controller input.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    engine::Input in;
+    platform::SdlGamepads pads(in);
+    auto pump = [&] {
+        SDL_PumpEvents();
+        SDL_Event e;
+        while (SDL_PollEvent(&e))
+            pads.HandleEvent(e);
+    };
+    pump();
+    const size_t before = pads.Count();
+    const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6,
+                                                 SDL_CONTROLLER_BUTTON_MAX, 0);
+    ASSERT_GE(device, 0) << SDL_GetError();
+    pump();
+    EXPECT_EQ(pads.Count(), before + 1);
+    SDL_Joystick* joy = SDL_JoystickOpen(device);
+    ASSERT_NE(joy, nullptr) << SDL_GetError();
+    in.BeginFrame();
+    SDL_JoystickSetVirtualButton(joy, SDL_CONTROLLER_BUTTON_A, SDL_PRESSED);
+    pump();
+    in.BeginFrame();
+    ASSERT_EQ(in.Keys().size(), 1u);
+    EXPECT_EQ(in.Keys()[0].key, engine::Key::Ok);
+    SDL_JoystickClose(joy);
+    EXPECT_EQ(SDL_JoystickDetachVirtual(device), 0) << SDL_GetError();
+    pump();
+    EXPECT_EQ(pads.Count(), before);
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, nullptr);
 }
 
 TEST_F(SdlWindowTest, MouseBecomesPointerEventsInReferenceSpace) {

@@ -347,11 +347,10 @@ TEST_F(FocusPlayTest, EveryScreenAndDialogHasAConnectedFocus) {
     FocusOn(flow.Find("VideoButton"));
     Press(Key::Ok);
     flow.harness().Run(0.5);
-    if (flow.engine().input().BackCaptured()) {
-        ExpectConnected("video card");
-        Press(Key::Back);
-        flow.harness().Run(0.5);
-    }
+    ASSERT_TRUE(flow.engine().input().BackCaptured()) << "no video card";
+    ExpectConnected("video card");
+    Press(Key::Back);
+    flow.harness().Run(0.5);
     EXPECT_FALSE(flow.engine().input().BackCaptured());
 }
 
