@@ -303,6 +303,7 @@ void PlayScreen::Build(engine::Engine& /*engine*/, Node* root) {
     control->AddComponent<ConfigController>();
     control->AddComponent<FixIssues>();
     auto* main = control->AddComponent<MainController>();
+    main->landscapeLayout = SpotsFor(root->Size()).landscape;
 
     // The calm sky of the level's world, as on the menu screens.
     ScreenKit::Sky(root, std::clamp(GameState::currentWorld, 0, Const::NUM_WORLD - 1));

@@ -386,6 +386,26 @@ TEST_F(FocusPlayTest, LandscapeBoardCellsAndWheelLettersAreTwoAndAHalfTimesAsLar
     }
 }
 
+// Turning the screen rebuilds the play screen in the layout for it.
+TEST_F(FocusPlayTest, TurningTheScreenRelaysThePlayScreen) {
+    Prefs::unlockedLevel(3);
+    GameState::currentLevel = 2;
+    flow.Open(Scenes::kPlay, {1080, 1920});
+    flow.harness().Run(0.2);
+    ASSERT_NE(Pan::instance, nullptr);
+    const float portraitX = Pan::instance->node()->WorldPosition().x;
+    flow.engine().SetScreenSize(kTv);
+    flow.harness().Run(0.2);
+    ASSERT_NE(MainController::instance, nullptr);
+    EXPECT_TRUE(MainController::instance->landscapeLayout);
+    // The wheel now sits in the right half of the screen.
+    EXPECT_GT(Pan::instance->node()->WorldPosition().x, 1920 * 0.6f);
+    EXPECT_LT(portraitX, 1080 * 0.6f);
+    flow.engine().SetScreenSize({1080, 1920});
+    flow.harness().Run(0.2);
+    EXPECT_FALSE(MainController::instance->landscapeLayout);
+}
+
 // Typing on the play screen, from a fresh word each time. Keys: letters,
 // '<' Backspace, '!' Escape, '#' Enter, '_' Space, '^' Back, '$' Start; 'A'
 // and 'B' stand for the wheel's first two letters, 'X' for a letter that is
