@@ -19,9 +19,11 @@
 #include "app/PlatformAdapters.h"
 #include "app/SafeArea.h"
 #include "app/Script.h"
+#include "client/config/ClientConfig.h"
 #include "client/login/InputField.h"
 #include "engine/AudioDevice.h"
 #include "engine/Engine.h"
+#include "engine/FocusNavigator.h"
 #include "engine/FrameGuard.h"
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
@@ -204,6 +206,12 @@ int App::Run() {
     std::unique_ptr<PlatformAdapters> adapters;
 
     engine::Engine eng;
+    // The TV build: TVMode on, focus shown from the first screen.
+    VelaPlugin::ClientConfig::TVBuild = o.tv;
+    struct ResetTv {
+        ~ResetTv() { VelaPlugin::ClientConfig::TVBuild = false; }
+    } resetTv;
+    if (o.tv) eng.focus().ShowMark(true);
     auto store = std::make_unique<engine::SettingsStore>(fs::path(o.dataDir) / kStoreFile);
     store->Load();
     eng.SetSettings(std::move(store));

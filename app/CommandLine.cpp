@@ -36,6 +36,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     ParseResult r;
     Options& o = r.options;
     using Setter = std::function<bool(const std::string&)>;
+    bool sizedWindow = false, sizedScreen = false;
     const std::map<std::string, Setter> valued = {
         {"--data-dir",
          [&](const std::string& v) {
@@ -72,9 +73,13 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
              return true;
          }},
         {"--window",
-         [&](const std::string& v) { return ParseSize(v, o.windowWidth, o.windowHeight); }},
+         [&](const std::string& v) {
+             sizedWindow = true;
+             return ParseSize(v, o.windowWidth, o.windowHeight);
+         }},
         {"--screen",
          [&](const std::string& v) {
+             sizedScreen = true;
              return ParseSize(v, o.screenWidth, o.screenHeight) && o.screenWidth <= 8192 &&
                     o.screenHeight <= 8192;
          }},
@@ -114,6 +119,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         const std::string& a = args[i];
         if (a == "--headless") {
             o.headless = true;
+        } else if (a == "--tv") {
+            o.tv = true;
         } else if (a == "--redraw-all") {
             o.redrawAll = true;
         } else if (a == "--verify-frames") {
@@ -135,6 +142,15 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             return r;
         }
     }
+    // A TV box's screen is landscape: 16:9 unless told otherwise.
+    if (o.tv && !sizedScreen) {
+        o.screenWidth = 1920;
+        o.screenHeight = 1080;
+    }
+    if (o.tv && !sizedWindow) {
+        o.windowWidth = 960;
+        o.windowHeight = 540;
+    }
     return r;
 }
 
@@ -153,7 +169,9 @@ std::string Usage(const std::string& program) {
            "                           tap X Y\n"
            "                           drag X1 Y1 X2 Y2 ... [SECONDS]\n"
            "                           wait SECONDS\n"
-           "                           key back\n"
+           "                           key up|down|left|right|ok|back|enter|\n"
+           "                               backspace|escape|space|start|a..z\n"
+           "                           type WORD   (its letters, then enter)\n"
            "                           screenshot NAME\n"
            "                           today YYYY-MM-DD   (the game clock's day)\n"
            "                           word WORD          (submits WORD like a swipe)\n"
@@ -176,6 +194,8 @@ std::string Usage(const std::string& program) {
            "  --verify-frames        also paint every frame whole offscreen and compare it\n"
            "                         with the partly repainted one; a difference fails the run\n"
            "  --today YYYY-MM-DD     the calendar day of the game's clock (daily puzzle)\n"
+           "  --tv                   the TV build: web pages as QR codes, focus shown\n"
+           "                         from the start, a 1920x1080 screen (960x540 window)\n"
            "  --help                 this text\n";
 }
 

@@ -40,6 +40,9 @@ struct Options {
     // daily puzzle uses); the time of day starts at noon and runs with the
     // game clock.
     std::optional<int> today;
+    // The TV build (TVMode): pages as QR codes, the focus mark shown from
+    // the start, a landscape screen unless --screen / --window say otherwise.
+    bool tv = false;
     bool help = false;
 };
 

@@ -1,5 +1,6 @@
 #include "app/Script.h"
 
+#include <cctype>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -64,6 +65,26 @@ std::vector<double> CornerFractions(const std::vector<Vec2>& pts) {
     return out;
 }
 
+bool KeyNamed(const std::string& name, engine::KeyEvent& out) {
+    using engine::Key;
+    static const std::pair<const char*, Key> kNames[] = {
+        {"up", Key::Up},         {"down", Key::Down},     {"left", Key::Left},
+        {"right", Key::Right},   {"ok", Key::Ok},         {"back", Key::Back},
+        {"enter", Key::Enter},   {"backspace", Key::Backspace},
+        {"escape", Key::Escape}, {"space", Key::Space},   {"start", Key::Start},
+    };
+    for (auto& [n, k] : kNames)
+        if (name == n) {
+            out = {k};
+            return true;
+        }
+    if (name.size() == 1 && name[0] >= 'a' && name[0] <= 'z') {
+        out = {Key::Letter, name[0]};
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 ScriptParse ParseScript(const std::string& text) {
@@ -121,8 +142,22 @@ ScriptParse ParseScript(const std::string& text) {
             c.kind = ScriptCommand::Kind::Wait;
             c.seconds = nums[0];
         } else if (cmd == "key") {
-            if (w.size() != 2 || w[1] != "back") return fail("expected: key back");
-            c.kind = ScriptCommand::Kind::Back;
+            const char* usage =
+                "expected: key up|down|left|right|ok|back|enter|backspace|escape|space|start|a..z";
+            if (w.size() != 2) return fail(usage);
+            c.kind = ScriptCommand::Kind::Key;
+            if (!KeyNamed(w[1], c.key)) return fail(usage);
+        } else if (cmd == "type") {
+            if (w.size() != 2) return fail("expected: type WORD (letters a..z)");
+            for (char ch : w[1])
+                if (!std::isalpha(static_cast<unsigned char>(ch)) || (ch & 0x80))
+                    return fail("expected: type WORD (letters a..z)");
+            c.kind = ScriptCommand::Kind::Key;
+            for (char ch : w[1]) {
+                c.key = {engine::Key::Letter, char(std::tolower(static_cast<unsigned char>(ch)))};
+                out.commands.push_back(c);
+            }
+            c.key = {engine::Key::Enter};
         } else if (cmd == "app") {
             if (w.size() != 2 || (w[1] != "background" && w[1] != "foreground" &&
                                   w[1] != "terminate" && w[1] != "lowmemory"))
@@ -185,8 +220,8 @@ void ScriptPlayer::BeforeFrame(engine::Input& input, double dt) {
                     ++index_;
                 }
                 return;
-            case ScriptCommand::Kind::Back:
-                input.QueueBack();
+            case ScriptCommand::Kind::Key:
+                input.QueueKey(c.key.key, c.key.letter);
                 ++index_;
                 return;
             case ScriptCommand::Kind::App:

@@ -7,7 +7,9 @@
 //   tap X Y
 //   drag X1 Y1 X2 Y2 ... [SECONDS]   (default 0.3 s)
 //   wait SECONDS
-//   key back
+//   key KEY        (up, down, left, right, ok, back, enter, backspace,
+//                   escape, space, start, or a letter a..z)
+//   type WORD       (the letters a..z of WORD, one key a frame, then enter)
 //   app background|foreground|terminate|lowmemory
 //                                    (the system's app event, as a phone
 //                                    sends it: the program posts it to its
@@ -23,21 +25,19 @@
 #include <string>
 #include <vector>
 
+#include "engine/Input.h"
 #include "engine/Math.h"
-
-namespace engine {
-class Input;
-}
 
 namespace app {
 
 struct ScriptCommand {
-    enum class Kind { Tap, Drag, Wait, Back, Screenshot, App, Today, Word, Solve };
+    enum class Kind { Tap, Drag, Wait, Key, Screenshot, App, Today, Word, Solve };
     Kind kind;
     std::vector<engine::Vec2> points;
     int day = 0;  // Today: days since 1970-01-01
     double seconds = 0;
     std::string name;
+    engine::KeyEvent key{engine::Key::Back};
     int line = 0;
 };
 

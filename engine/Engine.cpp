@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/EventSystem.h"
+#include "engine/FocusNavigator.h"
 #include "engine/FrameGuard.h"
 #include "engine/Log.h"
 #include "engine/SceneRenderer.h"
@@ -11,6 +12,7 @@ namespace engine {
 
 Engine::Engine(Vec2 screenSize)
     : events_(std::make_unique<EventSystem>(*this)),
+      focus_(std::make_unique<FocusNavigator>(*this)),
       settings_(std::make_unique<SettingsStore>()),
       screenSize_(screenSize) {
     sceneRoot_ = MakeRoot("Scene");
@@ -65,8 +67,10 @@ void Engine::Tick(double realDt) {
     scheduler_.BeginFrame();
     input_.BeginFrame();
     events_->Process(input_);
+    focus_->Process(input_);
     RunUpdates();
     scheduler_.Advance(time_.deltaTime, time_.unscaledDeltaTime);
+    focus_->LateUpdate();
     FlushDestroyed();
     if (pendingScene_ >= 0) {
         int idx = pendingScene_;

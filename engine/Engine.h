@@ -1,10 +1,12 @@
 #pragma once
 // The engine: owns the scene tree, the frame loop, the scheduler, input and
 // the settings store. One frame, Tick(dt):
-//   1. deliver queued input and dispatch pointer events to UI handlers;
+//   1. deliver queued input, dispatch pointer events to UI handlers and keys
+//      to the focus navigator;
 //   2. Start (first time) and Update of every active behaviour, in creation
 //      order;
-//   3. advance the scheduler on game time and real time;
+//   3. advance the scheduler on game time and real time, then place the
+//      focus mark;
 //   4. carry out destruction requests, then a requested scene load;
 //   5. autosave the settings store when it is due.
 // Drawing is separate (Render) so a headless run can skip it.
@@ -24,6 +26,7 @@ namespace engine {
 
 class Renderer;
 class EventSystem;
+class FocusNavigator;
 
 class Engine {
 public:
@@ -51,6 +54,7 @@ public:
     Input& input() { return input_; }
     Scheduler& scheduler() { return scheduler_; }
     EventSystem& events() { return *events_; }
+    FocusNavigator& focus() { return *focus_; }
 
     // Tree -------------------------------------------------------------------
     // The root of the current scene: a rectangle covering the whole screen.
@@ -121,6 +125,7 @@ private:
     Input input_;
     Scheduler scheduler_;
     std::unique_ptr<EventSystem> events_;
+    std::unique_ptr<FocusNavigator> focus_;
     std::unique_ptr<SettingsStore> settings_;
     Renderer* measurer_ = nullptr;
     Vec2 screenSize_;

@@ -61,7 +61,7 @@ void ClientConfig::Set(JObjectPtr data) {
     if (!data) data = std::make_shared<JObject>();
     Version = (*data)["Version"]->OptString(std::string()).value_or("");
     VersionCode = (*data)["VersionCode"]->OptInt(0);
-    TVMode = (*data)["TVMode"]->OptBool(false);
+    TVMode = (*data)["TVMode"]->OptBool(false) || TVBuild;
     Log = (*data)["Log"]->OptBool(false);
     ShowFPS = (*data)["ShowFPS"]->OptBool(false);
 

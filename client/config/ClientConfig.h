@@ -57,6 +57,9 @@ public:
     std::string Version;
     int32_t VersionCode = 0;
     bool TVMode = false;
+    // Set by the program for the TV build: TVMode is on whatever the
+    // packaged file says.
+    static inline bool TVBuild = false;
     bool Log = false;
     bool ShowFPS = false;
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/Engine.h"
+#include "engine/Focusable.h"
 #include "engine/Node.h"
 #include "engine/Shape.h"
 #include "engine/Text.h"
@@ -92,6 +93,8 @@ InputField* InputField::Create(engine::Node* parent, const std::string& name, en
     caret->AddComponent<engine::Shape>()->color = DialogLook::kSecondary;
     caret->SetActive(false);
     auto* field = n->AddComponent<InputField>();
+    // A remote reaches the field by focus; OK gives it the typing.
+    n->AddComponent<engine::Focusable>()->onActivate = [field] { field->Focus(); };
     field->placeholder = placeholderText;
     field->contentType = type;
     field->Refresh();

@@ -218,6 +218,22 @@ void TarnPassUI::Awake() {
     registerRepeat_ = FieldAt(root, "Card/RegisterPanel/RepeatPassword");
 }
 
+void TarnPassUI::OnEnable() {
+    engine().focus().AddSink(this);
+}
+
+void TarnPassUI::OnDisable() {
+    engine().focus().RemoveSink(this);
+}
+
+bool TarnPassUI::OnKey(const engine::KeyEvent& key) {
+    using engine::Key;
+    if (!shown_) return false;
+    if (key.key != Key::Back && key.key != Key::Escape && key.key != Key::Backspace) return false;
+    Close();
+    return true;
+}
+
 // Showing and closing ----------------------------------------------------------------
 
 UIGroup* TarnPassUI::Show(const std::string& appID, Handler onLogin) {

@@ -30,6 +30,7 @@
 #include <string>
 
 #include "client/login/TarnPassLogin.h"
+#include "engine/FocusNavigator.h"
 #include "ui/stack/SingleUiBehaviour.h"
 #include "ui/stack/UIShowArgs.h"
 
@@ -43,8 +44,11 @@ namespace VelaPlugin {
 
 class InputField;
 
+// While it shows, the back key (a remote's Back, Escape, or Backspace with
+// no field taking it) closes it before the screen underneath answers.
 class TarnPassUI : public SingleUiBehaviour<TarnPassUI>,
-                   public UIShowArgs<std::string, TarnPassLogin::Handler> {
+                   public UIShowArgs<std::string, TarnPassLogin::Handler>,
+                   public engine::KeySink {
 public:
     using Handler = TarnPassLogin::Handler;
     using JObjectPtr = TarnPassLogin::JObjectPtr;
@@ -105,6 +109,9 @@ public:
     InputField* RegisterRepeat() const { return registerRepeat_; }
 
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    bool OnKey(const engine::KeyEvent& key) override;
     void OnUIShowArgs(std::string appID, Handler onLogin) override;
     void OnUIClose() override;
 

@@ -2,7 +2,8 @@
 # Remakes the README's screenshots with the headless program:
 #   docs/screenshots/make.sh [BUILD_DIR]   (default: build)
 # The tour on the 1080x1920 reference screen at 360 px wide, then the play
-# screen on a tall phone (1080x2520) and a landscape tablet (2048x1536).
+# screen on a tall phone (1080x2520) and a landscape tablet (2048x1536),
+# the TV build at 1920x1080.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 game="${1:-build}/app/wordconnect"
@@ -35,6 +36,9 @@ run 1080x2520 360 "$here/sizes.script" "$tmp"
 mv "$tmp/play.png" "$here/play-1080x2520.png"
 run 2048x1536 640 "$here/sizes.script" "$tmp"
 mv "$tmp/play.png" "$here/play-2048x1536.png"
+# The TV build at 1920x1080 with the remote's keys: the landscape play
+# screen and the pause dialog, with their focus.
+run 1920x1080 1920 "$here/tv.script" "$here" --tv
 # The advertisement cards at 540x960: the banner and the video card in the
 # game, the interstitial card from the plug-in's own pictures.
 auto='{}'

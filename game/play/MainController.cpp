@@ -1,3 +1,4 @@
+#include "game/wheel/LineDrawer.h"
 #include "game/play/MainController.h"
 
 #include <memory>
@@ -70,8 +71,20 @@ void MainController::Start() {
 }
 
 void MainController::Update() {
-    if (!engine().input().BackPressed()) return;
     DialogController* dialogs = DialogController::instance;
+    // A screen turned from portrait to landscape or back gets the play
+    // screen laid out for it (the level's progress is saved), unless a
+    // dialog, a swipe or the end of the level is under way.
+    const engine::Vec2 screen = engine().screenSize();
+    if ((screen.x > screen.y) != landscapeLayout && !isGameComplete &&
+        !(dialogs && dialogs->IsDialogShowing()) &&
+        !(LineDrawer::instance && LineDrawer::instance->isDragging) &&
+        !engine().input().PointerHeld()) {
+        landscapeLayout = !landscapeLayout;  // once: the load comes at the frame's end
+        engine().LoadScene(engine().activeSceneIndex());
+        return;
+    }
+    if (!engine().input().BackPressed()) return;
     if (!dialogs || dialogs->IsDialogShowing()) return;
     dialogs->ShowDialog(DialogType::Pause, DialogShow::REPLACE_CURRENT);
 }

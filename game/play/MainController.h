@@ -47,6 +47,9 @@ public:
 
     int world = 0, subWorld = 0, level = 0;
     std::optional<GameLevel> gameLevel;
+    // The layout the screen was built in (PlayScreen); a turned screen
+    // reloads the play screen in the other one.
+    bool landscapeLayout = false;
     bool isGameComplete = false;
     engine::Button* videoButton = nullptr;
     StarPool* starPool = nullptr;

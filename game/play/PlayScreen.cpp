@@ -31,6 +31,7 @@
 #include "game/scene/SceneTemplates.h"
 #include "game/scene/ScreenKit.h"
 #include "game/scene/Theme.h"
+#include "game/wheel/KeySpeller.h"
 #include "game/wheel/LineDrawer.h"
 #include "game/wheel/Pan.h"
 #include "game/wheel/TextPreview.h"
@@ -59,6 +60,11 @@ using ScreenKit::Shadow;
 using ScreenKit::TopBox;
 
 constexpr int kOverlayOrder = 40;
+// The layout being built (portrait or landscape).
+const PlayScreen::Spots* gSpots = &PlayScreen::kPortrait;
+const PlayScreen::Spots& S() {
+    return *gSpots;
+}
 constexpr int kDialogOrder = 50;
 
 // A round button with a face, a shadow and a glyph icon; the behaviour T
@@ -120,7 +126,7 @@ void BuildTopBar(Node* root) {
     p->SetSize({110, 110});
     p->SetAnchoredPosition({90, -90});
 
-    Node* title = TopBox(root, "LevelTitle", 540, 90, {560, 100});
+    Node* title = TopBox(root, "LevelTitle", S().titleX, 90, {560, 100});
     Label(title,
           DailyPuzzle::IsPlaying()
               ? DailyPuzzle::Title(DailyPuzzle::PlayingDay())
@@ -129,11 +135,12 @@ void BuildTopBar(Node* root) {
           DailyPuzzle::IsPlaying() ? 54 : 64, Theme::kWhite);
 
     // The star balance: the target of every star flight.
-    ScreenKit::StarBalance(root, ExtraWordDialog::kBalanceName, 900);
+    ScreenKit::StarBalance(root, ExtraWordDialog::kBalanceName, S().starX);
 }
 
 WordRegion* BuildBoard(Node* root) {
     using P = PlayScreen;
+    if (S().landscape) return Box(root, "Board", S().boardCenter, S().boardSize)->AddComponent<WordRegion>();
     Node* n = root->AddChild("Board");
     n->SetAnchors({0, 0}, {1, 1});
     n->SetSizeDelta({-2 * P::kBoardSide, -(P::kBoardBottom + P::kBoardTop)});
@@ -143,7 +150,7 @@ WordRegion* BuildBoard(Node* root) {
 
 // The praise banner: a ribbon that pops in, holds and fades away.
 Compliment* BuildCompliment(Node* root) {
-    Node* n = Box(root, "Compliment", {540, PlayScreen::kPreviewY}, {640, 150});
+    Node* n = Box(root, "Compliment", S().preview, {640, 150});
     auto* group = n->AddComponent<engine::AlphaGroup>();
     group->alpha = 0;
     group->blocksRaycasts = false;
@@ -172,7 +179,7 @@ Compliment* BuildCompliment(Node* root) {
 }
 
 TextPreview* BuildPreview(Node* root) {
-    Node* n = Box(root, "Preview", {540, PlayScreen::kPreviewY}, {900, 120});
+    Node* n = Box(root, "Preview", S().preview, {900, 120});
     Node* content = n->AddChild("Content");
     content->StretchToParent();
     auto* group = content->AddComponent<engine::AlphaGroup>();
@@ -197,13 +204,13 @@ TextPreview* BuildPreview(Node* root) {
 
 // The wheel: a translucent disc, the chain above it, the letters on top.
 Pan* BuildWheel(Node* root, TextPreview* preview) {
-    using P = PlayScreen;
     Node* wheel =
-        Box(root, "Wheel", {P::kWheelX, P::kWheelY}, {2 * P::kDiscRadius, 2 * P::kDiscRadius});
+        Box(root, "Wheel", S().wheel, {2 * S().discRadius, 2 * S().discRadius});
     Shadow(wheel, 0, Shape::Kind::Ellipse, 12);
     Node* disc = wheel->AddChild("Disc");
     disc->StretchToParent();
-    Fill(disc, Theme::kWheelDisc, 0, Shape::Kind::Ellipse);
+    // A hit target, so the letters on it count as reachable by focus.
+    Fill(disc, Theme::kWheelDisc, 0, Shape::Kind::Ellipse)->raycastTarget = true;
     Node* rim = wheel->AddChild("Rim");
     rim->StretchToParent();
     Fill(rim, Theme::kWheelRim, 0, Shape::Kind::Ellipse)->outline = 6;
@@ -216,7 +223,7 @@ Pan* BuildWheel(Node* root, TextPreview* preview) {
     drawer->textPreview = preview;
 
     Node* center = wheel->AddChild("CenterPoint");
-    center->SetLocalScale({P::kWheelScale, P::kWheelScale, 1});
+    center->SetLocalScale({S().wheelScale, S().wheelScale, 1});
     auto* pan = wheel->AddComponent<Pan>();
     pan->centerPoint = center;
     pan->textPreview = preview;
@@ -226,7 +233,7 @@ Pan* BuildWheel(Node* root, TextPreview* preview) {
 // A dark pill on the message band that does not block the pointer.
 Node* MessagePill(Node* root, const char* name, const std::string& text) {
     using P = PlayScreen;
-    Node* message = Box(root, name, {540, P::kMessageY}, {460, P::kMessageHeight});
+    Node* message = Box(root, name, S().message, {460, P::kMessageHeight});
     auto* group = message->AddComponent<engine::AlphaGroup>();
     group->blocksRaycasts = false;
     Fill(message, {0.08f, 0.12f, 0.22f, 0.78f}, P::kMessageHeight / 2);
@@ -271,7 +278,7 @@ ExtraWord* BuildExtraWord(Node* root, TextPreview* preview, Node* bonusButton) {
 }
 
 Node* BuildLoadError(Node* root) {
-    Node* n = Box(root, "LoadError", {540, 960}, {900, 420});
+    Node* n = Box(root, "LoadError", S().loadError, {900, 420});
     Shadow(n, 48, Shape::Kind::Rect);
     Node* card = n->AddChild("Card");
     card->StretchToParent();
@@ -293,12 +300,14 @@ Node* BuildLoadError(Node* root) {
 }  // namespace
 
 void PlayScreen::Build(engine::Engine& /*engine*/, Node* root) {
+    gSpots = &SpotsFor(root->Size());
     // The controller first: the configuration is in place before anything
     // reads it.
     Node* control = root->AddChild("PlayController");
     control->AddComponent<ConfigController>();
     control->AddComponent<FixIssues>();
     auto* main = control->AddComponent<MainController>();
+    main->landscapeLayout = SpotsFor(root->Size()).landscape;
 
     // The calm sky of the level's world, as on the menu screens.
     ScreenKit::Sky(root, std::clamp(GameState::currentWorld, 0, Const::NUM_WORLD - 1));
@@ -309,17 +318,20 @@ void PlayScreen::Build(engine::Engine& /*engine*/, Node* root) {
     board->compliment = BuildCompliment(root);
     Pan* pan = BuildWheel(root, preview);
 
-    auto* shuffle = RoundButton<engine::Button>(root, "ShuffleButton", {100, 900}, "\u21BB", 84);
+    auto* shuffle = RoundButton<engine::Button>(root, "ShuffleButton", S().shuffle, "\u21BB", 84);
     shuffle->AddOnClick([pan] { pan->Shuffle(); });
-    auto* hint = RoundButton<engine::Button>(root, "HintButton", {980, 240}, "", 88);
+    auto* hint = RoundButton<engine::Button>(root, "HintButton", S().hint, "", 88);
     BulbIcon(hint->node());
     hint->AddOnClick([board] { board->HintClick(); });
     Badge(hint->node(), "\u2605" + std::to_string(Const::HINT_COST));
     // Free stars for a rewarded video, across from the shuffle button.
-    auto* video = RoundButton<engine::Button>(root, "VideoButton", {980, 900}, "\u25B6", 64);
+    auto* video = RoundButton<engine::Button>(root, "VideoButton", S().video, "\u25B6", 64);
     Badge(video->node(), "+" + std::to_string(GameStaticData::videoReward));
     main->videoButton = video;
-    auto* bonus = RoundButton<ButtonOpenDialog>(root, "BonusButton", {100, 240}, "ABC", 46);
+    auto* speller = control->AddComponent<KeySpeller>();
+    speller->shuffleButton = shuffle;
+    speller->pauseButton = root->Find("PauseButton")->GetComponent<engine::Button>();
+    auto* bonus = RoundButton<ButtonOpenDialog>(root, "BonusButton", S().bonus, "ABC", 46);
     bonus->dialogType = DialogType::ExtraWord;
     BuildExtraWord(root, preview, bonus->node());
     BuildPlayMessage(root);

@@ -7,6 +7,8 @@
 // dialogs, the dimming overlay and the toast. The level itself is loaded
 // when the screen starts (first frame). Its signature is a scene builder.
 
+#include "engine/Math.h"
+
 namespace engine {
 class Engine;
 class Node;
@@ -29,6 +31,34 @@ public:
     static constexpr float kBoardBottom = 1150, kBoardTop = 175, kBoardSide = 30;
     // Toasts (return rewards) show in the top bar, clear of the board.
     static constexpr float kToastFromTop = 90;
+
+    // Where the pieces of the play screen sit in one layout: the portrait
+    // one above (1080x1920), or the landscape one (1920x1080) with the board
+    // on the left and the wheel, larger, on the right.
+    struct Spots {
+        bool landscape;
+        engine::Vec2 wheel;
+        float wheelScale, discRadius;
+        engine::Vec2 preview, message;
+        float titleX, starX;
+        engine::Vec2 shuffle, hint, video, bonus, loadError;
+        engine::Vec2 boardCenter, boardSize;  // landscape only
+    };
+    static constexpr Spots kPortrait{false,      {kWheelX, kWheelY}, kWheelScale, kDiscRadius,
+                                     {540, kPreviewY}, {540, kMessageY}, 540, 900,
+                                     {100, 900}, {980, 240}, {980, 900}, {100, 240},
+                                     {540, 960}, {}, {}};
+    // Wheel letters at 3.7 reference units per wheel unit (2.6 in portrait)
+    // on a screen that shows the layout 1:1 at 1920x1080, where the portrait
+    // layout shows at 1080/1920: 3.7 / (2.6 * 0.5625) = 2.53 times larger.
+    static constexpr Spots kLandscape{true,        {1440, 470},  3.7f,         458,
+                                      {1400, 995}, {1400, 995},  490,          1790,
+                                      {1070, 860}, {1810, 80},   {1810, 860},  {1070, 80},
+                                      {960, 540},  {490, 490},   {940, 900}};
+    // The landscape spots when the layout frame is wider than tall.
+    static const Spots& SpotsFor(engine::Vec2 layoutSize) {
+        return layoutSize.x > layoutSize.y ? kLandscape : kPortrait;
+    }
 
     static void Build(engine::Engine& engine, engine::Node* root);
 };

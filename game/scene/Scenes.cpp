@@ -12,11 +12,18 @@
 
 namespace Scenes {
 
-engine::Engine::SceneBuilder Fitted(engine::Engine::SceneBuilder inner) {
-    return [inner = std::move(inner)](engine::Engine& engine, engine::Node* root) {
+engine::Engine::SceneBuilder Fitted(engine::Engine::SceneBuilder inner, bool landscape) {
+    return [inner = std::move(inner), landscape](engine::Engine& engine, engine::Node* root) {
         // Until a screen paints them (ScreenKit::Sky), the edges take the
         // first world's deep tone rather than black.
         UI::ScreenFit* fit = UI::ScreenFit::Create(root, kCanvasName, Theme::kSkyBottom);
+        const engine::Vec2 screen = engine.screenSize();
+        if (landscape && screen.x > screen.y) {
+            fit->referenceResolution = kLandscapeReference;
+            fit->Tall = {4, 3};
+            fit->Wide = {21, 9};
+            fit->Refit();
+        }
         if (inner) inner(engine, fit->Layout);
         fit->Refit();
     };
@@ -27,7 +34,7 @@ void Register(engine::Engine& engine, engine::Engine::SceneBuilder menu) {
     engine.RegisterScene(kMenuName, Fitted(std::move(menu)));
     engine.RegisterScene(kWorldMapName, Fitted(WorldMapScreen::Build));
     engine.RegisterScene(kLevelSelectName, Fitted(LevelSelectScreen::Build));
-    engine.RegisterScene(kPlayName, Fitted(PlayScreen::Build));
+    engine.RegisterScene(kPlayName, Fitted(PlayScreen::Build, true));
     engine.RegisterScene(kHomeName, Fitted(HomeScreen::Build));
 }
 

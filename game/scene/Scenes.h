@@ -31,13 +31,19 @@ constexpr const char* kLevelSelectName = "LevelSelect";
 constexpr const char* kPlayName = "Play";
 constexpr const char* kHomeName = "Home";
 
+// The layout frame of screens built for a landscape screen.
+constexpr engine::Vec2 kLandscapeReference{1920, 1080};
+
 // Name of the fitted root (the canvas) of every screen.
 constexpr const char* kCanvasName = "ScreenCanvas";
 
 // A builder that makes the fitted root under the scene root, runs `inner`
 // with the root's layout frame, then fits once more so that the layers the
 // screen made cover the whole panel from the first frame on.
-engine::Engine::SceneBuilder Fitted(engine::Engine::SceneBuilder inner);
+// With `landscape`, a screen wider than tall gets a 1920x1080 layout frame
+// instead (fitted between 21:9 and 4:3), which the builder lays out side by
+// side; the choice is made when the screen is built.
+engine::Engine::SceneBuilder Fitted(engine::Engine::SceneBuilder inner, bool landscape = false);
 
 // Registers the five scenes at their indices; `menu` builds the start
 // screen (the app passes UI::ModMenu::Build; tests may pass another).

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/Focusable.h"
 #include "engine/Button.h"
 #include "engine/Canvas.h"
 #include "engine/Engine.h"
@@ -149,6 +150,7 @@ void HomeScreen::Build(engine::Engine& /*engine*/, Node* root) {
     auto* play = Pill<engine::Button>(root, "PlayButton", {kPlayX, kPlayY}, {600, 180}, "PLAY",
                                       Theme::kAccent, Theme::kWhite, 84);
     play->AddOnClick([home] { home->OnClick(HomeController::PLAY); });
+    play->node()->AddComponent<engine::Focusable>()->preferred = true;
 
     Node* social = Box(root, "SocialButton", {kSocialX, kSocialY}, {130, 130});
     Shadow(social, 0, Shape::Kind::Ellipse);

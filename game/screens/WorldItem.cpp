@@ -2,6 +2,7 @@
 
 #include <tuple>
 
+#include "engine/Focusable.h"
 #include "engine/Button.h"
 #include "engine/Graphic.h"
 #include "engine/Node.h"
@@ -47,6 +48,9 @@ void WorldItem::Start() {
     if (play) play->SetActive(!locked);
     if (playUnactive) playUnactive->SetActive(locked);
     if (button) button->interactable = !locked;
+    // The world map opens with focus on the sub-world being played.
+    if (status == Status::InProgress && !node()->GetComponent<engine::Focusable>())
+        node()->AddComponent<engine::Focusable>()->preferred = true;
 }
 
 void WorldItem::OnButtonClick() {

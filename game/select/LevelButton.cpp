@@ -5,6 +5,7 @@
 #include <random>
 #include <tuple>
 
+#include "engine/Focusable.h"
 #include "engine/Button.h"
 #include "engine/Node.h"
 #include "engine/Shape.h"
@@ -50,6 +51,9 @@ void LevelButton::Start() {
     for (engine::Text* t : letterTexts)
         t->color = look.letters;
     if (button) button->interactable = status != Status::Locked;
+    // The level select opens with focus on the current level.
+    if (status == Status::Current && !node()->GetComponent<engine::Focusable>())
+        node()->AddComponent<engine::Focusable>()->preferred = true;
 }
 
 void LevelButton::Load() {

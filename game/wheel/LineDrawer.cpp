@@ -1,12 +1,17 @@
 #include "game/wheel/LineDrawer.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <limits>
 
 #include "engine/Engine.h"
+#include "engine/FocusNavigator.h"
+#include "engine/Node.h"
+#include "engine/Text.h"
 #include "engine/Shape.h"
 #include "game/board/WordRegion.h"
+#include "game/level/Letters.h"
 #include "game/play/GameSounds.h"
 #include "game/wheel/CatmullRom.h"
 #include "game/wheel/Pan.h"
@@ -73,9 +78,11 @@ void LineDrawer::BuildPoints() {
 
 void LineDrawer::EndPress(bool submit) {
     isDragging = false;
+    keySpelling_ = false;
     currentIndexes.clear();
     points.clear();
     positions.clear();
+    if (lineRenderer) lineRenderer->points.clear();
     if (Pan::instance) Pan::instance->SetJoined({});
     if (!submit) {
         if (textPreview) textPreview->FadeOut();
@@ -126,6 +133,7 @@ void LineDrawer::Press(engine::Vec2 p) {
     }
     // A fresh press never continues an older chain.
     currentIndexes.clear();
+    keySpelling_ = false;
     if (Pan::instance) Pan::instance->SetJoined({});
     isDragging = true;
     lastSample_ = p;
@@ -171,7 +179,20 @@ void LineDrawer::Update() {
                 break;
         }
     }
-    if (isDragging && !in.PointerHeld()) {
+    if (keySpelling_) {
+        // The chain's loose end is the focused letter, else the last one.
+        Vec3 end = currentIndexes.empty() ? mousePoint
+                                          : letterPositions[static_cast<size_t>(currentIndexes.back())];
+        if (Pan::instance)
+            if (engine::Node* f = engine().focus().MarkShown() ? engine().focus().Focused() : nullptr)
+                for (size_t j = 0; j < Pan::instance->letterTexts.size(); ++j)
+                    if (Pan::instance->letterTexts[j]->node() == f) {
+                        int slot = Pan::instance->SlotOf(static_cast<int>(j));
+                        if (slot >= 0 && static_cast<size_t>(slot) < letterPositions.size())
+                            end = letterPositions[static_cast<size_t>(slot)];
+                    }
+        mousePoint = end;
+    } else if (isDragging && !in.PointerHeld()) {
         // The release happened while a dialog showed.
         EndPress(false);
     }
@@ -191,4 +212,81 @@ void LineDrawer::Draw() {
     engine::Affine toLocal = node()->WorldTransform().Inverse();
     for (const Vec3& p : positions)
         lineRenderer->points.push_back(toLocal.Apply(p.xy()));
+}
+
+void LineDrawer::KeyStart() {
+    if (keySpelling_) return;
+    if (textPreview) {
+        textPreview->SetText("");
+        textPreview->FadeIn();
+    }
+    currentIndexes.clear();
+    if (Pan::instance) Pan::instance->SetJoined({});
+    isDragging = true;
+    keySpelling_ = true;
+}
+
+bool LineDrawer::KeyJoin(int slot) {
+    if (slot < 0 || static_cast<size_t>(slot) >= letterPositions.size()) return false;
+    if (isDragging && !keySpelling_) return false;  // a finger is spelling
+    KeyStart();
+    if (!currentIndexes.empty() && currentIndexes.back() == slot) return KeySubmit();
+    const size_t before = currentIndexes.size();
+    Join(slot);
+    if (currentIndexes.size() == before) {
+        // Joined already and not the one to go back to.
+        if (textPreview) textPreview->Shake();
+        return false;
+    }
+    if (currentIndexes.empty()) EndPress(false);
+    return true;
+}
+
+bool LineDrawer::KeyType(char letter) {
+    if (isDragging && !keySpelling_) return false;
+    const std::vector<std::string> word =
+        Letters::Split(textPreview ? textPreview->word : std::string());
+    const std::string up(1, static_cast<char>(std::toupper(static_cast<unsigned char>(letter))));
+    KeyStart();
+    for (size_t k = 0; k < word.size() && k < letterPositions.size(); ++k) {
+        if (word[k] != up) continue;
+        const int slot = static_cast<int>(k);
+        if (std::find(currentIndexes.begin(), currentIndexes.end(), slot) != currentIndexes.end())
+            continue;
+        currentIndexes.push_back(slot);
+        GameSounds::Play("Letter" + std::to_string(currentIndexes.size()), 1);
+        if (textPreview) textPreview->SetIndexes(currentIndexes);
+        if (Pan::instance) Pan::instance->SetJoined(currentIndexes);
+        return true;
+    }
+    if (textPreview) {
+        textPreview->SetActive(true);
+        textPreview->Shake();
+    }
+    if (currentIndexes.empty()) EndPress(false);
+    return false;
+}
+
+bool LineDrawer::KeyRemoveLast() {
+    if (!keySpelling_ || currentIndexes.empty()) return false;
+    currentIndexes.pop_back();
+    if (currentIndexes.empty()) {
+        EndPress(false);
+        return true;
+    }
+    if (textPreview) textPreview->SetIndexes(currentIndexes);
+    if (Pan::instance) Pan::instance->SetJoined(currentIndexes);
+    return true;
+}
+
+bool LineDrawer::KeySubmit() {
+    if (!keySpelling_) return false;
+    EndPress(true);
+    return true;
+}
+
+bool LineDrawer::KeyClear() {
+    if (!keySpelling_) return false;
+    EndPress(false);
+    return true;
 }

@@ -8,6 +8,14 @@
 // board. Nothing happens while a dialog is showing. A press whose release
 // was missed while a dialog showed is dropped, unsubmitted, once the
 // dialog is gone.
+//
+// Keys spell the same way (the play screen's KeySpeller drives them): OK on
+// a focused wheel letter joins it, OK on the second-to-last joined letter
+// un-joins the last one as dragging back does, and OK on the last joined
+// letter submits; a typed letter joins the first free slot showing it;
+// Backspace (or a remote's Back) un-joins the last letter, Enter submits,
+// Escape drops the word. While keys spell, the chain runs from the joined
+// letters to the focused letter, where a finger would be.
 
 #include <vector>
 
@@ -55,6 +63,16 @@ public:
     static std::vector<int> SlotsCrossed(engine::Vec2 from, engine::Vec2 to,
                                          const std::vector<engine::Vec3>& centres, float radius);
 
+    // Spelling by keys; each answers whether it did anything.
+    bool KeySpelling() const { return keySpelling_; }
+    bool KeyJoin(int slot);
+    // The first slot not yet joined that shows `letter` (upper or lower
+    // case); false (and a shake of the preview) when there is none.
+    bool KeyType(char letter);
+    bool KeyRemoveLast();
+    bool KeySubmit();
+    bool KeyClear();
+
 private:
     void Press(engine::Vec2 p);
     void Follow(engine::Vec2 p);
@@ -62,5 +80,8 @@ private:
     void EndPress(bool submit);
     void Draw();
 
+    void KeyStart();
+
     engine::Vec2 lastSample_;  // the pointer's previous sample during a press
+    bool keySpelling_ = false;
 };

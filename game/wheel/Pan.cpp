@@ -5,6 +5,7 @@
 #include <numbers>
 #include <random>
 
+#include "engine/Focusable.h"
 #include "engine/Engine.h"
 #include "engine/Shape.h"
 #include "engine/Text.h"
@@ -109,6 +110,14 @@ void Pan::Load(const GameLevel& lvl) {
         t->text = Letters::Upper(letters[static_cast<size_t>(j)]);
         t->style.size = fontSize;
         letterTexts.push_back(t);
+        // A focus target of its own: OK joins it (see LineDrawer).
+        auto* f = g->AddComponent<engine::Focusable>();
+        f->hitArea = node()->Find("Disc");
+        f->size = {2 * Theme::kJoinedRadius + 10, 2 * Theme::kJoinedRadius + 10};
+        f->preferred = j == 0;
+        f->onActivate = [this, j] {
+            if (LineDrawer::instance) LineDrawer::instance->KeyJoin(SlotOf(j));
+        };
     }
 
     indexes = Prefs::GetPanWordIndexes(world, subWorld, level);
@@ -149,6 +158,8 @@ void Pan::GetShuffeWord() {
 void Pan::Shuffle() {
     // Two letters are the fewest that can change places.
     if (numLetters < 2) return;
+    // A word being spelled by keys is dropped: its letters move away.
+    if (LineDrawer::instance) LineDrawer::instance->KeyClear();
     GetShuffeWord();
     Prefs::SetPanWordIndexes(world, subWorld, level, indexes);
     for (size_t j = 0; j < letterTexts.size(); ++j) {

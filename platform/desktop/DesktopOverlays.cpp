@@ -8,6 +8,7 @@
 
 #include "client/native/NativeError.h"
 #include "engine/AlphaGroup.h"
+#include "engine/Focusable.h"
 #include "engine/Behaviour.h"
 #include "engine/Button.h"
 #include "engine/Canvas.h"
@@ -114,6 +115,7 @@ Node* Pill(Node* card, const std::string& name, const std::string& label, Vec2 c
     t->style.size = 50;
     t->color = {1, 1, 1, 1};
     n->AddComponent<engine::Button>()->AddOnClick(std::move(onClick));
+    if (color == kPrimary) n->AddComponent<engine::Focusable>()->preferred = true;
     return n;
 }
 

@@ -14,7 +14,8 @@ using engine::Vec2;
 
 SdlWindow::SdlWindow(engine::Input& input) : SdlWindow(input, Options{}) {}
 
-SdlWindow::SdlWindow(engine::Input& input, const Options& options) : input_(input) {
+SdlWindow::SdlWindow(engine::Input& input, const Options& options)
+    : input_(input), gamepads_(std::make_unique<SdlGamepads>(input)) {
     uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                      (options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
     window_ =
@@ -92,6 +93,7 @@ bool SdlWindow::WaitEvents(double seconds) {
 }
 
 void SdlWindow::HandleEvent(const SDL_Event& e) {
+    if (gamepads_ && gamepads_->HandleEvent(e)) return;
     switch (e.type) {
         case SDL_RENDER_TARGETS_RESET:
         case SDL_RENDER_DEVICE_RESET:
@@ -146,10 +148,29 @@ void SdlWindow::HandleEvent(const SDL_Event& e) {
             }
             break;
         case SDL_KEYDOWN: {
+            using engine::Key;
             SDL_Keycode k = e.key.keysym.sym;
             if (k == SDLK_BACKSPACE && onErase_ && onErase_()) break;
-            if (!e.key.repeat && (k == SDLK_ESCAPE || k == SDLK_AC_BACK || k == SDLK_BACKSPACE))
-                input_.QueueBack();
+            const bool repeat = e.key.repeat != 0;
+            // While a text field types, letters and Space are its text.
+            const bool typing = SDL_IsTextInputActive() == SDL_TRUE;
+            switch (k) {
+                case SDLK_UP: input_.QueueKey(Key::Up); break;
+                case SDLK_DOWN: input_.QueueKey(Key::Down); break;
+                case SDLK_LEFT: input_.QueueKey(Key::Left); break;
+                case SDLK_RIGHT: input_.QueueKey(Key::Right); break;
+                case SDLK_SELECT: if (!repeat) input_.QueueKey(Key::Ok); break;
+                case SDLK_RETURN:
+                case SDLK_KP_ENTER: if (!repeat) input_.QueueKey(Key::Enter); break;
+                case SDLK_AC_BACK: if (!repeat) input_.QueueKey(Key::Back); break;
+                case SDLK_ESCAPE: if (!repeat) input_.QueueKey(Key::Escape); break;
+                case SDLK_BACKSPACE: input_.QueueKey(Key::Backspace); break;
+                case SDLK_SPACE: if (!repeat && !typing) input_.QueueKey(Key::Space); break;
+                default:
+                    if (!repeat && !typing && k >= SDLK_a && k <= SDLK_z)
+                        input_.QueueKey(Key::Letter, char('a' + (k - SDLK_a)));
+                    break;
+            }
             break;
         }
         case SDL_TEXTINPUT:

@@ -2,8 +2,11 @@
 // The game window (resizable). Shows a renderer's framebuffer scaled to fit
 // the window with its aspect ratio kept, and turns SDL events into engine
 // input: the left mouse button and the first finger become pointer events
-// in reference space (y up), Escape / Android Back / Backspace become the
-// back key, closing the window requests quit, and losing focus or being
+// in reference space (y up); keys become the keys of the focus navigation
+// (arrows, Enter, Select as OK, Android Back, Escape, Backspace, Space,
+// letters; engine/FocusNavigator.h makes an untaken Escape or Backspace
+// the back key) and game controllers are read through SdlGamepads;
+// closing the window requests quit, and losing focus or being
 // minimised pauses the app until it comes back. Needs a live
 // SdlContext(Mode::Video); use from the main thread only.
 //
@@ -16,6 +19,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +27,7 @@
 #include "engine/Math.h"
 #include "engine/Renderer.h"
 #include "platform/sdl/Letterbox.h"
+#include "platform/sdl/SdlGamepads.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -102,7 +107,7 @@ public:
     void SetResumeHandler(std::function<void()> handler) { onResume_ = std::move(handler); }
     // Typed text (UTF-8) while text input is on; Backspace goes to the text
     // handler's owner first (`erase` answers whether a field took it) and
-    // acts as the back key otherwise.
+    // is the Backspace key otherwise.
     void SetTextHandlers(std::function<void(const std::string&)> type,
                          std::function<bool()> erase) {
         onText_ = std::move(type);
@@ -136,6 +141,7 @@ private:
     void Show(int width, int height, Capture* capture);
 
     engine::Input& input_;
+    std::unique_ptr<SdlGamepads> gamepads_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;

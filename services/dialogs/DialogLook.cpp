@@ -1,6 +1,7 @@
 #include "services/dialogs/DialogLook.h"
 
 #include "engine/AlphaGroup.h"
+#include "engine/Focusable.h"
 #include "engine/Animator.h"
 #include "engine/Button.h"
 #include "engine/Ease.h"
@@ -78,6 +79,8 @@ Node* PillButton(Node* card, const std::string& label, Vec2 center, Color color,
     t->style.size = 50;
     t->color = {1, 1, 1, 1};
     n->AddComponent<Button>()->AddOnClick(std::move(onClick));
+    // The dialog opens with focus on its primary button.
+    if (color == kPrimary) n->AddComponent<engine::Focusable>()->preferred = true;
     return n;
 }
 

@@ -123,7 +123,14 @@ TEST(ScriptTest, ParsesCommandsAndReportsTheFirstBadLine) {
              {"tap 1\n", "line 1: tap 1: expected: tap X Y"},
              {"wait 1\ntap a b\n", "line 2: tap a b: expected: tap X Y"},
              {"drag 1 2 3\n", "line 1: drag 1 2 3: expected: drag X1 Y1 X2 Y2 ... [SECONDS]"},
-             {"key home\n", "line 1: key home: expected: key back"},
+             {"key home\n",
+              "line 1: key home: expected: key "
+              "up|down|left|right|ok|back|enter|backspace|escape|space|start|a..z"},
+             {"key A\n",
+              "line 1: key A: expected: key "
+              "up|down|left|right|ok|back|enter|backspace|escape|space|start|a..z"},
+             {"type\n", "line 1: type: expected: type WORD (letters a..z)"},
+             {"type ab1\n", "line 1: type ab1: expected: type WORD (letters a..z)"},
              {"app sleep\n",
               "line 1: app sleep: expected: app background|foreground|terminate|lowmemory"},
              {"app\n", "line 1: app: expected: app background|foreground|terminate|lowmemory"},
@@ -154,13 +161,13 @@ TEST(ScriptTest, PlayerSpreadsCommandsOverFrames) {
     player.submitWord = [&](const std::string& w) { hooks.push_back("word " + w); };
     engine::Input in;
     std::vector<std::vector<engine::PointerEvent>> frames;
-    std::vector<bool> backs;
+    std::vector<std::vector<engine::KeyEvent>> keys;
     const double dt = 0.025;
     for (int f = 0; f < 14 && !player.finished(); ++f) {
         player.BeforeFrame(in, dt);
         in.BeginFrame();
         frames.push_back(in.Events());
-        backs.push_back(in.BackPressed());
+        keys.push_back(in.Keys());
     }
     EXPECT_TRUE(player.finished());
     EXPECT_EQ(shots, (std::vector<std::string>{"a.png"}));
@@ -175,7 +182,8 @@ TEST(ScriptTest, PlayerSpreadsCommandsOverFrames) {
     EXPECT_EQ(frames[6][1].phase, P::Up);
     EXPECT_TRUE(frames[7].empty());  // wait 0.05: two frames
     EXPECT_TRUE(frames[8].empty());
-    EXPECT_TRUE(backs[9]);
+    ASSERT_EQ(keys[9].size(), 1u);
+    EXPECT_EQ(keys[9][0].key, engine::Key::Back);
     EXPECT_EQ(frames.size(), 12u);
     EXPECT_EQ(hooks, (std::vector<std::string>{"today 20812", "solve", "word ten"}));
 }
@@ -198,6 +206,31 @@ TEST(ScriptTest, AppCommandsPostTheirEventsOnePerFrame) {
     EXPECT_EQ(posted,
               (std::vector<std::string>{"background", "foreground", "lowmemory", "terminate"}));
     EXPECT_EQ(perFrame, (std::vector<size_t>{1, 1, 1, 1}));
+}
+
+// `type` is its letters, one a frame, then Enter; `key` names every key.
+TEST(ScriptTest, KeysAndTypedWordsArriveOneAFrame) {
+    auto parsed = ParseScript("type Cat\nkey left\nkey z\nkey escape\nkey start\n");
+    ASSERT_EQ(parsed.error, "");
+    ScriptPlayer player(parsed.commands, nullptr);
+    engine::Input in;
+    std::string seen;
+    for (int f = 0; f < 20 && !player.finished(); ++f) {
+        player.BeforeFrame(in, 1.0 / 60);
+        in.BeginFrame();
+        ASSERT_EQ(in.Keys().size(), 1u) << "frame " << f;
+        const engine::KeyEvent k = in.Keys()[0];
+        using engine::Key;
+        switch (k.key) {
+            case Key::Letter: seen += k.letter; break;
+            case Key::Enter: seen += "<enter>"; break;
+            case Key::Left: seen += "<left>"; break;
+            case Key::Escape: seen += "<escape>"; break;
+            case Key::Start: seen += "<start>"; break;
+            default: seen += "<?>"; break;
+        }
+    }
+    EXPECT_EQ(seen, "cat<enter><left>z<escape><start>");
 }
 
 TEST(ScriptTest, AFastDragStillReportsEveryCornerOfItsPath) {

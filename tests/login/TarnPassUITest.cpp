@@ -4,7 +4,13 @@
 // when the screen closes, and a sign-in typed and tapped like a player.
 
 #include "client/login/InputField.h"
+#include <algorithm>
+#include <set>
+#include <vector>
+
 #include "engine/Button.h"
+#include "engine/Engine.h"
+#include "engine/FocusNavigator.h"
 #include "tests/login/LoginUnitFixture.h"
 #include "tests/online/OnlineTestSupport.h"
 #include "ui/stack/UIGroup.h"
@@ -267,6 +273,44 @@ TEST_F(TarnPassUITest, ClosingWithAPendingCallbackAnswersNullOnce) {
     UI::ModMenu::Ins->Back(true);
     EXPECT_EQ(other.calls, 1);
     EXPECT_EQ(other.last, nullptr);
+}
+
+// With a remote: every field and button of the panel can be reached from
+// every other by the arrows, OK on a field gives it the typing, and Back
+// closes the screen (answering null once) before anything underneath.
+TEST_F(TarnPassUITest, ARemoteReachesEveryFieldAndBackCloses) {
+    TarnPassUI* ui = Open();
+    h.Step(2);
+    engine::FocusNavigator& nav = h.engine().focus();
+    nav.ShowMark(true);
+    const std::vector<engine::Node*> targets = nav.Targets();
+    auto has = [&](const engine::Node* n) {
+        return std::find(targets.begin(), targets.end(), n) != targets.end();
+    };
+    EXPECT_TRUE(has(ui->LoginUsername()->node()));
+    EXPECT_TRUE(has(ui->LoginPassword()->node()));
+    EXPECT_TRUE(has(ui->node()->Find("Card/CloseButton")));
+    const engine::Key moves[] = {engine::Key::Up, engine::Key::Down, engine::Key::Left,
+                                 engine::Key::Right};
+    for (engine::Node* a : targets) {
+        std::set<engine::Node*> seen{a};
+        std::vector<engine::Node*> todo{a};
+        while (!todo.empty()) {
+            engine::Node* n = todo.back();
+            todo.pop_back();
+            for (engine::Key k : moves)
+                if (engine::Node* m = nav.Neighbour(n, k); m && seen.insert(m).second)
+                    todo.push_back(m);
+        }
+        EXPECT_EQ(seen.size(), targets.size()) << "from " << a->name();
+    }
+    ASSERT_TRUE(nav.Focus(ui->LoginUsername()->node()));
+    h.Key(engine::Key::Ok);
+    EXPECT_TRUE(ui->LoginUsername()->focused());
+    h.Key(engine::Key::Back);
+    EXPECT_EQ(answers.calls, 1);
+    EXPECT_EQ(answers.last, nullptr);
+    EXPECT_FALSE(OnStack());
 }
 
 TEST_F(TarnPassUITest, AReplyAfterTheScreenClosedIsNotHeardAgain) {

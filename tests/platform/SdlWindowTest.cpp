@@ -2,10 +2,13 @@
 // translation into engine input, pause / resume / quit, and presenting at
 // odd window sizes.
 
+#include "platform/sdl/SdlGamepads.h"
 #include "platform/sdl/SdlWindow.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include <cstdio>
 #include <cstdlib>
@@ -84,6 +87,86 @@ protected:
     }
 };
 
+// A game controller's D-pad, A, B and Start, and its left stick: one press
+// per push past the threshold, again only after it came back.
+TEST_F(SdlWindowTest, GameControllerButtonsAndStickBecomeKeys) {
+    using engine::Key;
+    auto button = [](uint8_t b) {
+        SDL_Event e{};
+        e.type = SDL_CONTROLLERBUTTONDOWN;
+        e.cbutton.button = b;
+        return e;
+    };
+    auto axis = [](uint8_t a, int16_t v) {
+        SDL_Event e{};
+        e.type = SDL_CONTROLLERAXISMOTION;
+        e.caxis.axis = a;
+        e.caxis.value = v;
+        return e;
+    };
+    std::vector<SDL_Event> events = {
+        button(SDL_CONTROLLER_BUTTON_DPAD_UP),   button(SDL_CONTROLLER_BUTTON_DPAD_DOWN),
+        button(SDL_CONTROLLER_BUTTON_DPAD_LEFT), button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT),
+        button(SDL_CONTROLLER_BUTTON_A),         button(SDL_CONTROLLER_BUTTON_B),
+        button(SDL_CONTROLLER_BUTTON_START),     button(SDL_CONTROLLER_BUTTON_X),
+        axis(SDL_CONTROLLER_AXIS_LEFTX, 30000),  axis(SDL_CONTROLLER_AXIS_LEFTX, 32000),
+        axis(SDL_CONTROLLER_AXIS_LEFTX, 12000),  axis(SDL_CONTROLLER_AXIS_LEFTX, 30000),
+        axis(SDL_CONTROLLER_AXIS_LEFTX, 0),      axis(SDL_CONTROLLER_AXIS_LEFTX, -30000),
+        axis(SDL_CONTROLLER_AXIS_LEFTY, -25000), axis(SDL_CONTROLLER_AXIS_LEFTY, 0),
+        axis(SDL_CONTROLLER_AXIS_LEFTY, 25000),  axis(SDL_CONTROLLER_AXIS_RIGHTX, 30000),
+    };
+    for (const SDL_Event& e : events)
+        window->HandleEvent(e);
+    input.BeginFrame();
+    std::vector<Key> got;
+    for (const engine::KeyEvent& k : input.Keys())
+        got.push_back(k.key);
+    EXPECT_EQ(got, (std::vector<Key>{Key::Up, Key::Down, Key::Left, Key::Right, Key::Ok,
+                                     Key::Back, Key::Start, Key::Right, Key::Left, Key::Up,
+                                     Key::Down}));
+    // Unplugging a controller that was never opened is harmless.
+    SDL_Event removed{};
+    removed.type = SDL_CONTROLLERDEVICEREMOVED;
+    removed.cdevice.which = 7;
+    window->HandleEvent(removed);
+}
+
+// Hot-plug: a (virtual) controller plugged in while the game runs is
+// opened, its A button becomes OK, and unplugging it closes it.
+TEST_F(SdlWindowTest, GameControllersComeAndGoWhileTheGameRuns) {
+    // The test's window never has the focus, without which SDL drops
+    // controller input.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    engine::Input in;
+    platform::SdlGamepads pads(in);
+    auto pump = [&] {
+        SDL_PumpEvents();
+        SDL_Event e;
+        while (SDL_PollEvent(&e))
+            pads.HandleEvent(e);
+    };
+    pump();
+    const size_t before = pads.Count();
+    const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6,
+                                                 SDL_CONTROLLER_BUTTON_MAX, 0);
+    ASSERT_GE(device, 0) << SDL_GetError();
+    pump();
+    EXPECT_EQ(pads.Count(), before + 1);
+    SDL_Joystick* joy = SDL_JoystickOpen(device);
+    ASSERT_NE(joy, nullptr) << SDL_GetError();
+    in.BeginFrame();
+    SDL_JoystickSetVirtualButton(joy, SDL_CONTROLLER_BUTTON_A, SDL_PRESSED);
+    pump();
+    in.BeginFrame();
+    ASSERT_EQ(in.Keys().size(), 1u);
+    EXPECT_EQ(in.Keys()[0].key, engine::Key::Ok);
+    SDL_JoystickClose(joy);
+    EXPECT_EQ(SDL_JoystickDetachVirtual(device), 0) << SDL_GetError();
+    pump();
+    EXPECT_EQ(pads.Count(), before);
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, nullptr);
+}
+
 TEST_F(SdlWindowTest, MouseBecomesPointerEventsInReferenceSpace) {
     // The 540x960 window shows 1080x1920 at half size: window (270, 240)
     // is reference (540, 1440) with y up.
@@ -142,22 +225,57 @@ TEST_F(SdlWindowTest, TextGoesToTheTextHandlerAndBackspaceEditsFirst) {
     EXPECT_EQ(typed, "a");
     EXPECT_FALSE(input.BackPressed());
 
+    EXPECT_TRUE(input.Keys().empty());
+
     fieldFocused = false;
     window->HandleEvent(Key(SDLK_BACKSPACE));
     input.BeginFrame();
     EXPECT_EQ(typed, "a");
-    EXPECT_TRUE(input.BackPressed());
+    ASSERT_EQ(input.Keys().size(), 1u);  // the navigator's to answer
+    EXPECT_EQ(input.Keys()[0].key, engine::Key::Backspace);
 }
 
 TEST_F(SdlWindowTest, BackKeysQuitAndPauseResume) {
-    for (SDL_Keycode k : {SDLK_ESCAPE, SDLK_AC_BACK, SDLK_BACKSPACE}) {
-        window->HandleEvent(Key(k));
-        input.BeginFrame();
-        EXPECT_TRUE(input.BackPressed()) << k;
-    }
+    // Keys reach the engine as the focus navigator's keys; it makes an
+    // untaken Escape, Backspace or Back the back press. While a text field
+    // types, letters and Space are its text, not keys.
+    SdlWindow::EnableTextInput(true);
     window->HandleEvent(Key(SDLK_a));
+    window->HandleEvent(Key(SDLK_SPACE));
     input.BeginFrame();
-    EXPECT_FALSE(input.BackPressed());
+    EXPECT_TRUE(input.Keys().empty());
+    SdlWindow::EnableTextInput(false);
+    using K = engine::Key;
+    struct Case {
+        SDL_Keycode sdl;
+        K key;
+        char letter;
+    };
+    for (const Case& c : std::vector<Case>{
+             {SDLK_ESCAPE, K::Escape, 0},
+             {SDLK_AC_BACK, K::Back, 0},
+             {SDLK_BACKSPACE, K::Backspace, 0},
+             {SDLK_UP, K::Up, 0},
+             {SDLK_DOWN, K::Down, 0},
+             {SDLK_LEFT, K::Left, 0},
+             {SDLK_RIGHT, K::Right, 0},
+             {SDLK_RETURN, K::Enter, 0},
+             {SDLK_KP_ENTER, K::Enter, 0},
+             {SDLK_SELECT, K::Ok, 0},
+             {SDLK_SPACE, K::Space, 0},
+             {SDLK_a, K::Letter, 'a'},
+             {SDLK_z, K::Letter, 'z'},
+         }) {
+        window->HandleEvent(Key(c.sdl));
+        input.BeginFrame();
+        ASSERT_EQ(input.Keys().size(), 1u) << c.sdl;
+        EXPECT_EQ(input.Keys()[0].key, c.key) << c.sdl;
+        EXPECT_EQ(input.Keys()[0].letter, c.letter) << c.sdl;
+        EXPECT_FALSE(input.BackPressed());
+    }
+    window->HandleEvent(Key(SDLK_F5));
+    input.BeginFrame();
+    EXPECT_TRUE(input.Keys().empty());
 
     // Losing focus and then minimising pause once; the app resumes only
     // when it is both restored and focused again.

@@ -57,6 +57,11 @@ void Harness::Drag(const std::vector<Vec2>& points, double seconds, bool release
     if (release) Up(points.back());
 }
 
+void Harness::Key(engine::Key key, char letter) {
+    engine_.input().QueueKey(key, letter);
+    Step();
+}
+
 void Harness::Back() {
     engine_.input().QueueBack();
     Step();

@@ -36,6 +36,8 @@ public:
     // (several pointer moves per segment, one per frame), releases at the last.
     void Drag(const std::vector<engine::Vec2>& points, double seconds = 0.5, bool release = true);
     void Back();
+    // One key press, then a frame.
+    void Key(engine::Key key, char letter = 0);
 
 private:
     engine::Engine engine_;

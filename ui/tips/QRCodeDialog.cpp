@@ -72,3 +72,18 @@ void QRCodeDialog::Draw() {
 void QRCodeDialog::Close() {
     if (auto* stack = node()->GetComponentInParent<UIStack>()) stack->Back(false);
 }
+
+void QRCodeDialog::OnEnable() {
+    engine().focus().AddSink(this);
+}
+
+void QRCodeDialog::OnDisable() {
+    engine().focus().RemoveSink(this);
+}
+
+bool QRCodeDialog::OnKey(const engine::KeyEvent& key) {
+    using engine::Key;
+    if (key.key != Key::Back && key.key != Key::Escape && key.key != Key::Backspace) return false;
+    Close();
+    return true;
+}

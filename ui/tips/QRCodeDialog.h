@@ -9,6 +9,7 @@
 #include <string>
 
 #include "ui/stack/SingleUiBehaviour.h"
+#include "engine/FocusNavigator.h"
 #include "ui/stack/UIShowArgs.h"
 
 namespace engine {
@@ -17,7 +18,11 @@ class Node;
 class UIGroup;
 class UIMod;
 
-class QRCodeDialog : public SingleUiBehaviour<QRCodeDialog>, public UIShowArgs<std::string> {
+// While it shows, the back key (a remote's Back, Escape, Backspace) closes
+// it before anything underneath answers the key.
+class QRCodeDialog : public SingleUiBehaviour<QRCodeDialog>,
+                     public UIShowArgs<std::string>,
+                     public engine::KeySink {
 public:
     static constexpr const char* kPath = "UI/QRCodeDialog";
     static constexpr const char* kBackgroundPath = "UI/AlphaBg";
@@ -35,6 +40,9 @@ public:
     void OnUIShowArgs(std::string text) override;
     // Goes back on the stack that shows the dialog.
     void Close();
+    void OnEnable() override;
+    void OnDisable() override;
+    bool OnKey(const engine::KeyEvent& key) override;
 
     const std::string& Text() const { return text_; }
     // The node holding the module rectangles (null when nothing could be drawn).

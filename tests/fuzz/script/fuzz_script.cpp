@@ -62,8 +62,11 @@ void CheckCommand(const ScriptCommand& c) {
         case ScriptCommand::Kind::Word:
             if (c.name.empty()) Fail("a word command without a word");
             break;
+        case ScriptCommand::Kind::Key:
+            if (c.key.key == engine::Key::Letter && (c.key.letter < 'a' || c.key.letter > 'z'))
+                Fail("a letter key outside a..z");
+            break;
         case ScriptCommand::Kind::Wait:
-        case ScriptCommand::Kind::Back:
         case ScriptCommand::Kind::Solve:
             break;
     }
