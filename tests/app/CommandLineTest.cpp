@@ -36,7 +36,9 @@ TEST(CommandLineTest, ParsesEveryOption) {
                                "--renderer",
                                "software",
                                "--redraw-all",
-                               "--verify-frames"});
+                               "--verify-frames",
+                               "--ca-bundle",
+                               "/certs.pem"});
     ASSERT_EQ(r.error, "");
     const Options& o = r.options;
     EXPECT_TRUE(o.headless);
@@ -56,6 +58,7 @@ TEST(CommandLineTest, ParsesEveryOption) {
     EXPECT_EQ(o.renderer, Options::RendererKind::Software);
     EXPECT_TRUE(o.redrawAll);
     EXPECT_TRUE(o.verifyFrames);
+    EXPECT_EQ(o.caBundle, "/certs.pem");
 
     // Defaults: the reference screen, screenshots as wide as the screen.
     const Options d = ParseCommandLine({}).options;
