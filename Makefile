@@ -21,7 +21,7 @@ build: configure
 	@cmake --build $(BUILD) -j$(JOBS)
 
 play: build
-	$(BUILD)/app/wordconnect --assets assets $(GAMEARGS)
+	$(BUILD)/app/wordconnect --assets $(BUILD)/game.zip $(GAMEARGS)
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j$(JOBS)

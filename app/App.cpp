@@ -14,6 +14,8 @@
 #include <SDL.h>
 
 #include "app/AppLifecycle.h"
+#include "app/AssetsOption.h"
+#include "app/DataDirMove.h"
 #include "app/FramePacer.h"
 #include "app/GameWiring.h"
 #include "app/PlatformAdapters.h"
@@ -40,6 +42,7 @@
 #include "platform/sdl/PngWriter.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlContext.h"
+#include "platform/sdl/SdlLog.h"
 #include "platform/sdl/SdlWindow.h"
 #include "platform/sdl/SoftwareRenderer.h"
 #include "services/utils/CUtils.h"
@@ -61,6 +64,7 @@ constexpr double kHeadlessFrame = 1.0 / 60.0;
 using engine::Vec2;
 constexpr double kMaxFrame = 0.1;  // longer gaps (a debugger, a suspended laptop) count as this
 constexpr const char* kStoreFile = "settings.store";
+constexpr const char* kCaBundleAsset = "certs/ca-bundle.pem";
 
 // Creates the folder and proves that files can be written in it.
 bool PrepareWritableDir(const std::string& dir, const char* what) {
@@ -94,9 +98,38 @@ std::optional<std::string> ReadFile(const std::string& path) {
 
 std::string DefaultAssetsDir() {
 #ifdef WC_DEFAULT_ASSETS
-    if (fs::is_directory(WC_DEFAULT_ASSETS)) return WC_DEFAULT_ASSETS;
-#endif
+    return WC_DEFAULT_ASSETS;
+#else
     return "assets";
+#endif
+}
+
+// The platform's data folder (SDL's preference path), where the data of
+// earlier versions is moved once; their folder when SDL has none or the
+// move fails (the data stays usable where it is).
+std::string PlatformDataDir() {
+    const std::string legacy = LegacyDataDir();
+    char* pref = SDL_GetPrefPath(DATA_ORG, DATA_APP);
+    if (!pref) {
+        Log::Warning(std::string("no platform data folder (") + SDL_GetError() + "); using " +
+                     legacy);
+        return legacy;
+    }
+    std::string dir = pref;
+    SDL_free(pref);
+    std::string message;
+    switch (DataDirMove::Run(legacy, dir, message)) {
+        case DataDirMove::Outcome::Nothing:
+            break;
+        case DataDirMove::Outcome::Moved:
+        case DataDirMove::Outcome::Kept:
+            Log::Info(message);
+            break;
+        case DataDirMove::Outcome::Failed:
+            Log::Error(message);
+            return legacy;
+    }
+    return dir;
 }
 
 // --verify-frames: every frame the painter leaves in the framebuffer is
@@ -148,7 +181,10 @@ private:
 
 int App::Run() {
     Options& o = options_;
-    if (o.dataDir.empty()) o.dataDir = DefaultDataDir();
+#ifdef __ANDROID__
+    // No terminal on a phone: the log goes to the system log.
+    platform::SdlLog::Install();
+#endif
     if (o.assetsDir.empty()) o.assetsDir = DefaultAssetsDir();
 
     // Everything that can be refused is checked before anything runs.
@@ -166,14 +202,36 @@ int App::Run() {
         }
         commands = std::move(parsed.commands);
     }
+    // Every built-in file is read from this source from now on.
+    std::string assetsError;
+    auto assets = AssetsOption::Open(o.assetsDir, assetsError);
+    if (!assets) {
+        Log::Error(assetsError);
+        return 2;
+    }
+    engine::Resources::SetAssets(assets);
+    struct ResetAssets {
+        ~ResetAssets() { engine::Resources::SetAssets(nullptr); }
+    } resetAssets;
+    // TLS peers are checked against the given bundle, else the one the
+    // assets ship (Android), else the system's.
+    platform::net::CurlWebClient::Trust trust;
+    if (!o.caBundle.empty()) {
+        if (!ReadFile(o.caBundle)) {
+            Log::Error("cannot read the CA bundle " + o.caBundle);
+            return 2;
+        }
+        trust.caFile = o.caBundle;
+    } else if (auto pem = engine::Resources::ReadText(kCaBundleAsset)) {
+        trust.caPem = std::move(*pem);
+    }
+    if (o.dataDir.empty()) o.dataDir = PlatformDataDir();
     if (!PrepareWritableDir(o.dataDir, "data directory")) return 1;
     if (o.screenshotDir.empty()) o.screenshotDir = ".";
     bool wantsShots = false;
     for (auto& c : commands)
         wantsShots |= c.kind == ScriptCommand::Kind::Screenshot;
     if (wantsShots && !PrepareWritableDir(o.screenshotDir, "screenshot directory")) return 1;
-    if (!fs::is_directory(o.assetsDir))
-        Log::Warning("the assets folder " + o.assetsDir + " does not exist");
 
     // Back reaches the game (the home screen asks before the app ends)
     // instead of ending the activity.
@@ -196,7 +254,7 @@ int App::Run() {
     } uninstallAudio;
 
     // HTTP transfers run in the background and are advanced once a frame.
-    platform::net::CurlWebClient web;
+    platform::net::CurlWebClient web(trust);
     engine::WebClient::SetCurrent(&web);
     struct UninstallWeb {
         ~UninstallWeb() { engine::WebClient::SetCurrent(nullptr); }
@@ -215,7 +273,6 @@ int App::Run() {
     auto store = std::make_unique<engine::SettingsStore>(fs::path(o.dataDir) / kStoreFile);
     store->Load();
     eng.SetSettings(std::move(store));
-    engine::Resources::SetAssetsRoot(o.assetsDir);
     engine::Resources::SetDataDir(o.dataDir);
     // Game code reaches the store through the static facade while the
     // engine lives.

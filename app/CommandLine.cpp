@@ -48,6 +48,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
              o.assetsDir = v;
              return !v.empty();
          }},
+        {"--ca-bundle",
+         [&](const std::string& v) {
+             o.caBundle = v;
+             return !v.empty();
+         }},
         {"--script",
          [&](const std::string& v) {
              o.scriptFile = v;
@@ -158,11 +163,17 @@ std::string Usage(const std::string& program) {
     return "usage: " + program +
            " [options]\n"
            "  --headless             draw offscreen, no window\n"
-           "  --data-dir DIR         where progress and settings live\n"
-           "                         (default: " +
-           DefaultDataDir() +
-           ")\n"
-           "  --assets DIR           game data folder\n"
+           "  --data-dir DIR         where progress and settings live (default: the\n"
+           "                         platform's data folder, here\n"
+           "                         $XDG_DATA_HOME/" + std::string(DATA_ORG) + "/" + DATA_APP +
+           "; data in " + LegacyDataDir() +
+           "\n"
+           "                         is moved there once)\n"
+           "  --assets PATH          the game's assets: a folder or a zip archive\n"
+           "                         (default: the build's; build/game.zip is its archive)\n"
+           "  --ca-bundle FILE       PEM certificates TLS peers are checked against\n"
+           "                         (default: the assets' certs/ca-bundle.pem, else the\n"
+           "                         system's)\n"
            "  --frames N             run N frames, then quit\n"
            "  --seconds S            run S seconds of game time, then quit\n"
            "  --script FILE          scripted input, one command a line:\n"
@@ -199,7 +210,7 @@ std::string Usage(const std::string& program) {
            "  --help                 this text\n";
 }
 
-std::string DefaultDataDir() {
+std::string LegacyDataDir() {
     const char* xdg = std::getenv("XDG_DATA_HOME");
     if (xdg && *xdg) return std::string(xdg) + "/wordconnect";
     const char* home = std::getenv("HOME");

@@ -10,8 +10,9 @@ namespace app {
 
 struct Options {
     bool headless = false;
-    std::string dataDir;            // empty: the user's XDG data directory
-    std::string assetsDir;          // empty: the built-in default
+    std::string dataDir;            // empty: the platform's data folder (SDL)
+    std::string assetsDir;          // a folder or a zip archive; empty: the build's
+    std::string caBundle;           // PEM file for TLS peers; empty: the assets' or the system's
     std::optional<long> frames;     // run this many frames, then quit
     std::optional<double> seconds;  // run this long (game clock), then quit
     std::string scriptFile;
@@ -53,7 +54,12 @@ struct ParseResult {
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args);
 std::string Usage(const std::string& program);
-// $XDG_DATA_HOME/wordconnect, else $HOME/.local/share/wordconnect.
-std::string DefaultDataDir();
+// Where earlier versions kept the player's data: $XDG_DATA_HOME/wordconnect,
+// else $HOME/.local/share/wordconnect (moved to the platform's data folder
+// once, see DataDirMove).
+std::string LegacyDataDir();
+// SDL_GetPrefPath's names for the platform's data folder.
+constexpr const char* DATA_ORG = "lumora";
+constexpr const char* DATA_APP = "wordconnect";
 
 }  // namespace app

@@ -3,6 +3,22 @@
 # The repository root, also when this file is included from elsewhere.
 get_filename_component(WC_ROOT "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
 
+# The game's assets as the build makes them (cmake/GameAssets.cmake): a
+# folder and the same files in a zip archive.
+set(WC_BUILD_ASSETS ${CMAKE_BINARY_DIR}/assets)
+set(WC_GAME_ARCHIVE ${CMAKE_BINARY_DIR}/game.zip)
+
+# wc_use_build_assets(target): the program starts with the build's staged
+# assets as its asset source (tests/support/BuildAssets.cpp) and is built
+# after them.
+function(wc_use_build_assets target)
+  target_sources(${target} PRIVATE ${WC_ROOT}/tests/support/BuildAssets.cpp)
+  target_compile_definitions(${target} PRIVATE WC_BUILD_ASSETS="${WC_BUILD_ASSETS}"
+    WC_GAME_ARCHIVE="${WC_GAME_ARCHIVE}")
+  target_link_libraries(${target} PRIVATE wc_engine_base)
+  add_dependencies(${target} wc_assets)
+endfunction()
+
 # The libFuzzer executables (clang only; the sanitized corpus replays are
 # built with every compiler). Debian's libFuzzer runtime is built against
 # GCC's C++ library, so the libc++ toolchain turns them off.
@@ -59,6 +75,7 @@ function(wc_test name)
   if(CMAKE_CROSSCOMPILING_EMULATOR)
     target_compile_definitions(${name} PRIVATE WC_TESTS_UNDER_EMULATOR=1)
   endif()
+  wc_use_build_assets(${name})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "WC_SOURCE_DIR=${WC_ROOT};WC_BINARY_DIR=${CMAKE_BINARY_DIR}")
 endfunction()
@@ -74,6 +91,7 @@ function(wc_bench name)
   add_executable(${name} EXCLUDE_FROM_ALL ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_DEPS} benchmark::benchmark)
   target_include_directories(${name} PRIVATE ${WC_ROOT})
+  wc_use_build_assets(${name})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
   add_dependencies(benchmarks ${name})
 endfunction()

@@ -33,7 +33,7 @@ ClipPtr AudioDevice::LoadClip(const std::string& path) {
     std::string file = path;
     if (!std::filesystem::path(file).has_extension()) file += ".wav";
     ClipPtr clip;
-    const std::string shown = (Resources::AssetsRoot() / file).string();
+    const std::string shown = file + " (" + Resources::AssetsName() + ")";
     if (auto bytes = Resources::ReadText(file)) {
         std::string error;
         if (auto native = Decode(*bytes, error))

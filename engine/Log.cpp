@@ -10,6 +10,7 @@ namespace {
 struct Sinks {
     std::mutex mutex;
     std::map<int, Log::Sink> sinks;
+    Log::Sink output;  // empty: stderr
     int next = 1;
     bool toStderr = true;
 };
@@ -37,7 +38,12 @@ void Log::Write(LogLevel level, std::string_view line) {
     auto& s = State();
     std::lock_guard lock(s.mutex);
     std::string text(line);
-    if (s.toStderr) std::fprintf(stderr, "%s%s\n", Prefix(level), text.c_str());
+    if (s.toStderr) {
+        if (s.output)
+            s.output(level, text);
+        else
+            std::fprintf(stderr, "%s%s\n", Prefix(level), text.c_str());
+    }
     for (auto& [id, sink] : s.sinks)
         sink(level, text);
 }
@@ -54,6 +60,12 @@ void Log::RemoveSink(int id) {
     auto& s = State();
     std::lock_guard lock(s.mutex);
     s.sinks.erase(id);
+}
+
+void Log::SetOutput(Sink output) {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    s.output = std::move(output);
 }
 
 void Log::SetStderr(bool on) {

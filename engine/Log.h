@@ -1,6 +1,8 @@
 #pragma once
-// The engine's log. Lines go to every registered sink (stderr by default);
-// tests add a capturing sink to assert on what was logged.
+// The engine's log: every line of the game goes through it. Lines go to the
+// one platform output (stderr unless the platform installs another: the
+// system log through SDL_Log on Android) and to every added sink; tests add
+// a capturing sink to assert on what was logged.
 
 #include <functional>
 #include <string>
@@ -19,10 +21,12 @@ public:
     static void Error(std::string_view line) { Write(LogLevel::Error, line); }
     static void Write(LogLevel level, std::string_view line);
 
-    // Returns a handle for RemoveSink. The stderr sink is id 0.
+    // Returns a handle for RemoveSink.
     static int AddSink(Sink sink);
     static void RemoveSink(int id);
-    // Stops or restarts echoing to stderr (quiet tests, --quiet).
+    // Replaces the platform output (null: stderr again).
+    static void SetOutput(Sink output);
+    // Stops or restarts the platform output (quiet tests).
     static void SetStderr(bool on);
 };
 

@@ -40,9 +40,9 @@ using WebRequestPtr = std::shared_ptr<WebRequest>;
 //
 // Addresses of Get and PostForm come from outside (settings, service
 // replies): only http and https are fetched, and a reply body longer than
-// MAX_BODY_BYTES fails the transfer. Packaged data files are read with
-// ReadLocal, the only form that takes "file://". Download streams a body to
-// a new file instead of memory.
+// MAX_BODY_BYTES fails the transfer. Download streams a body to a new file
+// instead of memory. Packaged data files are never read through it: they
+// come from the asset source (engine::Resources).
 class WebClient {
 public:
     // Largest reply body kept in memory.
@@ -52,9 +52,6 @@ public:
     virtual WebRequestPtr Get(const std::string& url) = 0;
     // `body` is already form-encoded (application/x-www-form-urlencoded).
     virtual WebRequestPtr PostForm(const std::string& url, const std::string& body) = 0;
-    // A packaged data file ("file://..." or the platform's own scheme for
-    // its packaged data); never for addresses from outside.
-    virtual WebRequestPtr ReadLocal(const std::string& url) = 0;
     // GET of an http(s) address whose body is written to `file`, which is
     // created new: when anything exists at that path (a file, a link) the
     // transfer fails and nothing is written. A body of more than

@@ -1,16 +1,15 @@
 #include "online/res/ResManager.h"
 
 #include <algorithm>
-#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <system_error>
-#include <thread>
 #include <utility>
 
 #include "engine/Engine.h"
 #include "engine/Node.h"
 #include "engine/Resources.h"
+#include "online/res/LocalRead.h"
 
 namespace VelaPlugin::Update {
 
@@ -43,12 +42,8 @@ std::string LastComponent(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Built-in paths stay below the assets root.
-bool SafeRelative(const std::string& path) {
-    if (path.empty() || path.front() == '/' || path.find('\\') != std::string::npos) return false;
-    for (const auto& part : fs::path(path))
-        if (part == "..") return false;
-    return true;
+std::vector<uint8_t> Bytes(const std::string& s) {
+    return std::vector<uint8_t>(s.begin(), s.end());
 }
 
 }  // namespace
@@ -128,32 +123,31 @@ std::optional<fs::path> ResManager::ReqFile(const std::string& name) const {
 
 // Built-in resources ---------------------------------------------------------
 
-std::optional<fs::path> ResManager::BuiltInFile(const std::string& path, const std::string& type) {
-    if (!SafeRelative(path)) return std::nullopt;
-    const fs::path root = engine::Resources::AssetsRoot();
-    std::error_code ec;
-    fs::path exact = root / path;
-    if (fs::is_regular_file(exact, ec) && (type.empty() || exact.extension() == type)) return exact;
-    // "UI/Shop" also finds "UI/Shop.json".
-    fs::path folder = exact.parent_path();
-    std::string stem = LastComponent(path);
-    std::vector<fs::path> found;
-    for (const auto& entry : fs::directory_iterator(folder, ec)) {
-        const fs::path& p = entry.path();
-        if (entry.is_regular_file(ec) && p.stem() == stem && !p.extension().empty() &&
-            (type.empty() || p.extension() == type))
-            found.push_back(p);
+std::optional<std::string> ResManager::BuiltInFile(const std::string& path,
+                                                   const std::string& type) {
+    auto exact = engine::Resources::Normalise(path);
+    if (!exact) return std::nullopt;
+    if (engine::Resources::Exists(*exact) &&
+        (type.empty() || fs::path(*exact).extension() == type))
+        return exact;
+    // "UI/Shop" also finds "UI/Shop.json" (the first such name in order).
+    const size_t slash = exact->rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : exact->substr(0, slash);
+    const std::string stem = LastComponent(*exact);
+    for (const std::string& name : engine::Resources::List(folder)) {
+        fs::path p(name);
+        if (p.stem() == stem && !p.extension().empty() && (type.empty() || p.extension() == type))
+            return folder.empty() ? name : folder + "/" + name;
     }
-    if (found.empty()) return std::nullopt;
-    return *std::min_element(found.begin(), found.end());
+    return std::nullopt;
 }
 
 AssetPtr ResManager::LoadBuiltIn(const std::string& path, const std::string& type) {
     auto file = BuiltInFile(path, type);
     if (!file) return nullptr;
-    auto bytes = ReadFile(*file);
+    auto bytes = engine::Resources::ReadText(*file);
     if (!bytes) return nullptr;
-    return std::make_shared<Asset>(file->filename().string(), std::move(*bytes));
+    return std::make_shared<Asset>(LastComponent(*file), Bytes(*bytes));
 }
 
 std::unique_ptr<ResourceBundle> ResManager::OpenDownloaded(const fs::path& file) {
@@ -205,35 +199,24 @@ void ResManager::FinishLoad(const std::string& path, AssetPtr result) {
 
 // Streaming assets -----------------------------------------------------------
 
-std::string ResManager::StreamingAssetAddress(const std::string& path) {
-    std::string key = fs::path(path).stem().string();
-    if (ResManager* m = Existing()) {
-        if (auto file = m->ReqFile(key)) return "file://" + file->string();
-    }
-    std::string joined = (engine::Resources::AssetsRoot() / path).string();
-    if (joined.find("://") != std::string::npos) return joined;
-    return "file://" + joined;
-}
-
 engine::WebRequestPtr ResManager::LoadStreamingAsset(const std::string& path) {
-    auto* client = engine::WebClient::Current();
-    if (!client) return nullptr;
-    engine::WebRequestPtr www = client->ReadLocal(StreamingAssetAddress(path));
-    // Blocks the caller by design; packaged files are local and quick.
-    while (!www->isDone()) {
-        client->Poll();
-        if (!www->isDone()) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    // A downloaded file named like the path's file name without directory
+    // and extension wins over the packaged file.
+    const std::string key = fs::path(path).stem().string();
+    if (auto file = ReqFile(key)) {
+        if (auto bytes = ReadFile(*file)) return std::make_shared<LocalRead>(file->string(), *bytes);
+        return std::make_shared<LocalRead>(file->string(),
+                                           std::string("cannot read the downloaded file"));
     }
-    return www;
+    if (auto bytes = engine::Resources::ReadText(path))
+        return std::make_shared<LocalRead>(path, Bytes(*bytes));
+    return std::make_shared<LocalRead>(
+        path, "no packaged file \"" + path + "\" in the " + engine::Resources::AssetsName());
 }
 
 void ResManager::LoadStreamingAssetAsync(const std::string& path, OnStreamed onDone) {
-    auto* client = engine::WebClient::Current();
-    if (!client) {
-        if (onDone) onDone(nullptr);
-        return;
-    }
-    streaming_.emplace_back(client->ReadLocal(StreamingAssetAddress(path)), std::move(onDone));
+    // Read now, answered in the next frame like any asynchronous load.
+    streaming_.emplace_back(LoadStreamingAsset(path), std::move(onDone));
 }
 
 // Scenes ---------------------------------------------------------------------

@@ -2,9 +2,9 @@
 // ResManager loads resources by path, preferring a file downloaded by the
 // patch updater over the built-in resource. A resource path "UI/Shop" is
 // served from the downloaded file "UI_!_Shop" when there is one: a resource
-// bundle holding the resource under "Shop"; otherwise from the built-in
-// assets below engine::Resources::AssetsRoot() (the file "UI/Shop" itself,
-// or the first "UI/Shop.<ext>" in name order). A resource `type` is a file
+// bundle holding the resource under "Shop"; otherwise from the asset source
+// of engine::Resources (the file "UI/Shop" itself, or the first
+// "UI/Shop.<ext>" in name order). A resource `type` is a file
 // extension (".json"); empty means any.
 //
 // Resources read from bundles are cached by path until one frame after the
@@ -64,10 +64,10 @@ public:
     AssetPtr Load(const std::string& path, const std::string& type = "");
     void LoadAsync(const std::string& path, const std::string& type, OnLoaded onDone);
 
-    // Packaged data files, read through the web client: a downloaded file
-    // named like the path's file name without extension wins. The blocking
-    // form polls the client until the read ends; null without a web client.
-    static std::string StreamingAssetAddress(const std::string& path);
+    // Packaged data files, read from the asset source: a downloaded file
+    // named like the path's file name without directory and extension wins.
+    // The result is a finished transfer (its error text set when there is
+    // no such file); the asynchronous form answers in the next frame.
     engine::WebRequestPtr LoadStreamingAsset(const std::string& path);
     void LoadStreamingAssetAsync(const std::string& path, OnStreamed onDone);
 
@@ -93,8 +93,8 @@ public:
 
 private:
     struct Job;
-    static std::optional<std::filesystem::path> BuiltInFile(const std::string& path,
-                                                            const std::string& type);
+    static std::optional<std::string> BuiltInFile(const std::string& path,
+                                                  const std::string& type);
     static AssetPtr LoadBuiltIn(const std::string& path, const std::string& type);
     std::unique_ptr<ResourceBundle> OpenDownloaded(const std::filesystem::path& file);
     void FinishLoad(const std::string& path, AssetPtr result);

@@ -18,7 +18,7 @@ void GlobalInit() {
 
 }  // namespace
 
-CurlWebClient::CurlWebClient() {
+CurlWebClient::CurlWebClient(Trust trust) : trust_(std::move(trust)) {
     GlobalInit();
     multi_ = std::make_shared<CurlMulti>();
 }
@@ -27,7 +27,7 @@ CurlWebClient::~CurlWebClient() = default;
 
 engine::WebRequestPtr CurlWebClient::Get(const std::string& url) {
     auto request = std::make_shared<CurlWebRequest>(url, multi_);
-    if (!request->Configure()) {
+    if (!request->Configure(trust_.caPem, trust_.caFile)) {
         request->Fail("Could not set up the transfer");
         return request;
     }
@@ -36,20 +36,10 @@ engine::WebRequestPtr CurlWebClient::Get(const std::string& url) {
     return request;
 }
 
-engine::WebRequestPtr CurlWebClient::ReadLocal(const std::string& url) {
-    auto request = std::make_shared<CurlWebRequest>(url, multi_);
-    if (!request->Configure(true)) {
-        request->Fail("Could not set up the transfer");
-        return request;
-    }
-    multi_->Add(request);
-    return request;
-}
-
 engine::WebRequestPtr CurlWebClient::Download(const std::string& url, const std::string& file,
                                               uint64_t maxBytes) {
     auto request = std::make_shared<CurlWebRequest>(url, multi_);
-    if (!request->Configure()) {
+    if (!request->Configure(trust_.caPem, trust_.caFile)) {
         request->Fail("Could not set up the transfer");
         return request;
     }
@@ -62,7 +52,7 @@ engine::WebRequestPtr CurlWebClient::Download(const std::string& url, const std:
 
 engine::WebRequestPtr CurlWebClient::PostForm(const std::string& url, const std::string& body) {
     auto request = std::make_shared<CurlWebRequest>(url, multi_);
-    if (!request->Configure()) {
+    if (!request->Configure(trust_.caPem, trust_.caFile)) {
         request->Fail("Could not set up the transfer");
         return request;
     }

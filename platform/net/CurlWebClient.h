@@ -4,9 +4,9 @@
 // Poll, which the program calls once per frame on the main thread and which
 // never blocks (curl_multi_perform without waiting). Transfers follow
 // redirects (HTTP and HTTPS only), always verify TLS certificates and host
-// names against the system's trust store, and accept compressed bodies.
-// Get, PostForm and Download take http and https only; ReadLocal takes
-// "file://" only (packaged data reads). Bodies are capped (MAX_BODY_BYTES in
+// names (against the system's trust store unless a CA bundle is given), and
+// accept compressed bodies. Every form takes http and https addresses only.
+// Bodies are capped (MAX_BODY_BYTES in
 // memory, the caller's limit for a download): a longer one ends the
 // transfer with "Reply body larger than N bytes".
 //
@@ -28,14 +28,21 @@ class CurlMulti;
 
 class CurlWebClient : public engine::WebClient {
 public:
-    CurlWebClient();
+    // The certificates TLS peers are checked against: a PEM bundle in
+    // memory (read from the game's assets, as on Android where there is no
+    // system bundle for libcurl), else a PEM file, else the system's.
+    struct Trust {
+        std::string caPem;
+        std::string caFile;
+    };
+
+    explicit CurlWebClient(Trust trust = {});
     ~CurlWebClient() override;
     CurlWebClient(const CurlWebClient&) = delete;
     CurlWebClient& operator=(const CurlWebClient&) = delete;
 
     engine::WebRequestPtr Get(const std::string& url) override;
     engine::WebRequestPtr PostForm(const std::string& url, const std::string& body) override;
-    engine::WebRequestPtr ReadLocal(const std::string& url) override;
     engine::WebRequestPtr Download(const std::string& url, const std::string& file,
                                    uint64_t maxBytes) override;
     void Poll() override;
@@ -44,6 +51,7 @@ public:
     size_t Running() const;
 
 private:
+    Trust trust_;
     std::shared_ptr<CurlMulti> multi_;
 };
 

@@ -75,7 +75,7 @@ CurlWebRequest::~CurlWebRequest() {
     CloseFile(true);
 }
 
-bool CurlWebRequest::Configure(bool localFiles) {
+bool CurlWebRequest::Configure(const std::string& caPem, const std::string& caFile) {
     if (!easy_) return false;
     bool ok = true;
     auto set = [&ok](CURLcode c) { ok = ok && c == CURLE_OK; };
@@ -86,13 +86,19 @@ bool CurlWebRequest::Configure(bool localFiles) {
     // Addresses from outside are web addresses only; redirects are
     // followed, but never off the web (no file:// or other schemes chosen
     // by a server).
-    set(curl_easy_setopt(easy_, CURLOPT_PROTOCOLS_STR, localFiles ? "file" : "http,https"));
+    set(curl_easy_setopt(easy_, CURLOPT_PROTOCOLS_STR, "http,https"));
     set(curl_easy_setopt(easy_, CURLOPT_REDIR_PROTOCOLS_STR, "http,https"));
     set(curl_easy_setopt(easy_, CURLOPT_FOLLOWLOCATION, 1L));
     set(curl_easy_setopt(easy_, CURLOPT_MAXREDIRS, 10L));
     // Certificates and host names are always checked.
     set(curl_easy_setopt(easy_, CURLOPT_SSL_VERIFYPEER, 1L));
     set(curl_easy_setopt(easy_, CURLOPT_SSL_VERIFYHOST, 2L));
+    if (!caPem.empty()) {
+        curl_blob blob{const_cast<char*>(caPem.data()), caPem.size(), CURL_BLOB_COPY};
+        set(curl_easy_setopt(easy_, CURLOPT_CAINFO_BLOB, &blob));
+    } else if (!caFile.empty()) {
+        set(curl_easy_setopt(easy_, CURLOPT_CAINFO, caFile.c_str()));
+    }
     set(curl_easy_setopt(easy_, CURLOPT_ACCEPT_ENCODING, ""));
     set(curl_easy_setopt(easy_, CURLOPT_BUFFERSIZE, 256L * 1024L));
     // Body, headers and progress come back through the callbacks below.

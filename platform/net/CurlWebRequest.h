@@ -36,9 +36,10 @@ public:
 
     // Used by the client ------------------------------------------------------
     CURL* easy() const { return easy_; }
-    // Sets the options shared by every transfer; false when curl refused
-    // one. `localFiles` also allows "file://" (packaged data reads only).
-    bool Configure(bool localFiles = false);
+    // Sets the options shared by every transfer (certificates checked
+    // against `caPem`, else `caFile`, else the system's bundle, when set);
+    // false when curl refused one.
+    bool Configure(const std::string& caPem = {}, const std::string& caFile = {});
     // Reply bodies longer than this fail the transfer.
     void SetMaxBytes(uint64_t maxBytes) { maxBytes_ = maxBytes; }
     // Writes the body to `file`, created new (O_EXCL, links not followed);

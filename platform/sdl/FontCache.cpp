@@ -4,22 +4,40 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <map>
+#include <mutex>
 
 #include "engine/Log.h"
+#include "engine/Resources.h"
 #include "platform/sdl/TextLayout.h"
 
 namespace platform {
 
 namespace {
 
-constexpr const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-constexpr const char* kDejaVuBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-constexpr const char* kNotoCjk = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
-constexpr const char* kNotoCjkBold = "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc";
 constexpr long kNotoSimplifiedChinese = 2;  // "Noto Sans CJK SC" in the collections
 
 bool IsAscii(std::string_view s) {
     return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<uint8_t>(c) < 0x80; });
+}
+
+// Font files are large (the CJK collections are 20 MB each): one copy in
+// memory per file of the current asset source, shared by every cache.
+std::shared_ptr<const std::string> FontBytes(const std::string& path) {
+    static std::mutex mutex;
+    static uint64_t generation = 0;
+    static std::map<std::string, std::weak_ptr<const std::string>> loaded;
+    std::lock_guard lock(mutex);
+    if (generation != engine::Resources::AssetsGeneration()) {
+        loaded.clear();
+        generation = engine::Resources::AssetsGeneration();
+    }
+    if (auto bytes = loaded[path].lock()) return bytes;
+    auto read = engine::Resources::ReadText(path);
+    if (!read || read->empty()) return nullptr;
+    auto bytes = std::make_shared<const std::string>(std::move(*read));
+    loaded[path] = bytes;
+    return bytes;
 }
 
 }  // namespace
@@ -32,8 +50,8 @@ FontCache::FontCache()
     : fonts_(24),
       lines_(4096, size_t{64} << 20, [](const AlphaMask& m) { return m.Bytes(); }),
       widths_(8192) {
-    SetFamily("Sans", {kDejaVu, 0}, {kNotoCjk, kNotoSimplifiedChinese});
-    SetFamily("Sans-Bold", {kDejaVuBold, 0}, {kNotoCjkBold, kNotoSimplifiedChinese});
+    SetFamily("Sans", {SANS, 0}, {SANS_CJK, kNotoSimplifiedChinese});
+    SetFamily("Sans-Bold", {SANS_BOLD, 0}, {SANS_CJK_BOLD, kNotoSimplifiedChinese});
 }
 
 FontCache::~FontCache() = default;
@@ -42,7 +60,7 @@ int FontCache::AddFace(const FaceFile& file) {
     for (size_t i = 0; i < faces_.size(); ++i)
         if (faces_[i].file.path == file.path && faces_[i].file.index == file.index)
             return static_cast<int>(i);
-    faces_.push_back({file, false});
+    faces_.push_back({file, nullptr, false});
     return static_cast<int>(faces_.size() - 1);
 }
 
@@ -71,11 +89,19 @@ TTF_Font* FontCache::Open(int faceIndex, int pixelSize, std::string_view forText
     if (face.missing) return nullptr;
     std::string key = std::to_string(faceIndex) + ':' + std::to_string(pixelSize);
     if (FontPtr* f = fonts_.Find(key)) return f->get();
-    TTF_Font* font = TTF_OpenFontIndex(face.file.path.c_str(), pixelSize, face.file.index);
+    // The file is read from the assets on first use and kept while the
+    // face may open another size.
+    if (!face.bytes) face.bytes = FontBytes(face.file.path);
+    SDL_RWops* rw = face.bytes ? SDL_RWFromConstMem(face.bytes->data(),
+                                                    static_cast<int>(face.bytes->size()))
+                               : nullptr;
+    TTF_Font* font = rw ? TTF_OpenFontIndexRW(rw, 1, pixelSize, face.file.index) : nullptr;
     if (!font) {
         // Reported once per face; afterwards the face quietly draws nothing.
         face.missing = true;
-        engine::Log::Error("cannot open font file " + face.file.path + " (" + TTF_GetError() +
+        engine::Log::Error("cannot open font " + face.file.path + " of the " +
+                           engine::Resources::AssetsName() + " (" +
+                           (face.bytes ? TTF_GetError() : "no such file") +
                            ") needed for text \"" + std::string(forText) + "\"");
         return nullptr;
     }

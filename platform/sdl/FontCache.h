@@ -5,8 +5,10 @@
 // TTF_RenderUTF8_Blended and the runs are joined on a common baseline into
 // one coverage mask. Open fonts (per face and pixel size) and rendered
 // lines (per family, size and text) live in LRU caches, so a static label
-// costs one blit per frame. A face whose file cannot be opened is logged
-// once, with its path and the text that needed it, and draws nothing.
+// costs one blit per frame. Font files come from the game's assets
+// (engine::Resources), read into memory on first use; a face whose file
+// cannot be opened is logged once, with its path and the text that needed
+// it, and draws nothing.
 // Needs TTF_Init (SdlContext); not thread-safe.
 
 #include <memory>
@@ -25,8 +27,15 @@ namespace platform {
 
 class FontCache {
 public:
+    // The game's fonts, copied from Debian's fonts-dejavu-core and
+    // fonts-noto-cjk into the assets by the build (licences beside them).
+    static constexpr const char* SANS = "fonts/DejaVuSans.ttf";
+    static constexpr const char* SANS_BOLD = "fonts/DejaVuSans-Bold.ttf";
+    static constexpr const char* SANS_CJK = "fonts/NotoSansCJK-Regular.ttc";
+    static constexpr const char* SANS_CJK_BOLD = "fonts/NotoSansCJK-Bold.ttc";
+
     struct FaceFile {
-        std::string path;
+        std::string path;  // in the assets
         long index = 0;  // face inside a collection (.ttc)
     };
     struct Metrics {
@@ -65,6 +74,7 @@ public:
 private:
     struct Face {
         FaceFile file;
+        std::shared_ptr<const std::string> bytes;  // the file, once read
         bool missing = false;
     };
     struct Family {

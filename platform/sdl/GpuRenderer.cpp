@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/Log.h"
+#include "platform/sdl/AssetImage.h"
 #include "platform/sdl/Outline.h"
 #include "platform/sdl/SoftwareRenderer.h"
 #include "platform/sdl/TextLayout.h"
@@ -318,10 +319,11 @@ SDL_Texture* GpuRenderer::NewTexture(SDL_Surface* surface) {
 
 engine::ImageId GpuRenderer::LoadImage(const std::string& path) {
     if (auto it = imageIds_.find(path); it != imageIds_.end()) return it->second;
-    SDL_Surface* s = IMG_Load(path.c_str());
+    std::string error;
+    SDL_Surface* s = AssetImage::Load(path, error);
     engine::ImageId id = 0;
     if (!s) {
-        engine::Log::Error("cannot load image " + path + ": " + IMG_GetError());
+        engine::Log::Error("cannot load image " + path + ": " + error);
     } else {
         id = static_cast<engine::ImageId>(imagePaths_.size());
         imagePaths_.push_back(path);
@@ -345,7 +347,8 @@ engine::Vec2 GpuRenderer::ImageSize(engine::ImageId image) const {
 GpuRenderer::ImageTexture* GpuRenderer::TextureFor(engine::ImageId id) {
     if (ImagePtr* t = images_.Find(id)) return t->get();
     if (id <= 0 || static_cast<size_t>(id) >= imagePaths_.size()) return nullptr;
-    SDL_Surface* s = IMG_Load(imagePaths_[static_cast<size_t>(id)].c_str());
+    std::string error;
+    SDL_Surface* s = AssetImage::Load(imagePaths_[static_cast<size_t>(id)], error);
     if (!s) return nullptr;
     auto tex = std::make_unique<ImageTexture>();
     tex->texture = NewTexture(s);

@@ -1,11 +1,11 @@
 #include "platform/sdl/ImageCache.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <cmath>
 
 #include "engine/Log.h"
+#include "platform/sdl/AssetImage.h"
 #include "platform/sdl/PixelOps.h"
 
 namespace platform {
@@ -13,11 +13,12 @@ namespace platform {
 engine::ImageId ImageCache::Load(const std::string& path) {
     if (auto it = byPath_.find(path); it != byPath_.end()) return it->second;
     engine::ImageId id = 0;
-    SDL_Surface* raw = IMG_Load(path.c_str());
+    std::string error;
+    SDL_Surface* raw = AssetImage::Load(path, error);
     SDL_Surface* s = raw ? SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
     if (raw) SDL_FreeSurface(raw);
     if (!s) {
-        engine::Log::Error("cannot load image " + path + ": " + IMG_GetError());
+        engine::Log::Error("cannot load image " + path + ": " + (raw ? SDL_GetError() : error));
     } else {
         Level level;
         level.width = s->w;

@@ -42,17 +42,17 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
 // to depends on the "AESKey" record of the assets folder, so both are
 // dropped when another folder is set.
 struct Caches {
-    std::filesystem::path assetsRoot;
+    uint64_t assetsGeneration = 0;
     std::unordered_map<std::string, std::string> storeKeys;
     DecodedCache values;
     std::unordered_set<std::string> reported;  // unreadable keys logged
 
     static Caches& Current() {
         static Caches caches;
-        const std::filesystem::path& root = engine::Resources::AssetsRoot();
-        if (caches.assetsRoot.native() != root.native()) {
+        const uint64_t generation = engine::Resources::AssetsGeneration();
+        if (caches.assetsGeneration != generation) {
             caches.Clear();
-            caches.assetsRoot = root;
+            caches.assetsGeneration = generation;
         }
         return caches;
     }

@@ -38,7 +38,9 @@ TEST(CommandLineTest, ParsesEveryOption) {
                                "--redraw-all",
                                "--verify-frames",
                                "--today",
-                               "2026-12-25"});
+                               "2026-12-25",
+                               "--ca-bundle",
+                               "/certs.pem"});
     ASSERT_EQ(r.error, "");
     const Options& o = r.options;
     EXPECT_TRUE(o.headless);
@@ -59,6 +61,7 @@ TEST(CommandLineTest, ParsesEveryOption) {
     EXPECT_TRUE(o.redrawAll);
     EXPECT_TRUE(o.verifyFrames);
     EXPECT_EQ(o.today, 20812);  // days since 1970-01-01
+    EXPECT_EQ(o.caBundle, "/certs.pem");
 
     // Defaults: the reference screen, screenshots as wide as the screen.
     const Options d = ParseCommandLine({}).options;

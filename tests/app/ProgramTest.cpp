@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -293,13 +294,15 @@ TEST_F(ProgramTest, HeadlessScreensOfOtherSizesAndTheirScreenshots) {
         EXPECT_EQ(Run({"--headless", "--screen", bad}).code, 2) << bad;
 }
 
-TEST_F(ProgramTest, TheTourVerifiesEveryFrameAgainstAFullPaint) {
-    // The README tour with the frame painter checked frame by frame: each
-    // frame it skipped or repainted in part equals the same frame painted
-    // whole, screenshots taken from the same framebuffer included.
+TEST_F(ProgramTest, TheTourFromTheArchiveVerifiesEveryFrameAgainstAFullPaint) {
+    // The README tour played from the build's archive, as on a phone, with
+    // the frame painter checked frame by frame: each frame it skipped or
+    // repainted in part equals the same frame painted whole, screenshots
+    // taken from the same framebuffer included.
     std::string data = (dir_ / "data").string();
     Result r = Run({"--headless", "--screen", "540x960", "--verify-frames", "--data-dir", data,
-                    "--script", WC_TOUR_SCRIPT, "--screenshot-dir", (dir_ / "shots").string()});
+                    "--assets", WC_GAME_ARCHIVE, "--script", WC_TOUR_SCRIPT, "--screenshot-dir",
+                    (dir_ / "shots").string()});
     ASSERT_EQ(r.code, 0) << r.err;
     std::smatch m;
     ASSERT_TRUE(std::regex_search(
@@ -309,6 +312,56 @@ TEST_F(ProgramTest, TheTourVerifiesEveryFrameAgainstAFullPaint) {
         << r.err;
     EXPECT_GT(std::stol(m[2]), 0);
     EXPECT_GT(std::stol(m[3]), 0);
+    EXPECT_TRUE(fs::exists(dir_ / "shots" / "home.png"));
+    // Text was drawn from the archive's fonts, none of them missing.
+    EXPECT_EQ(r.err.find("cannot open font"), std::string::npos) << r.err;
+}
+
+TEST_F(ProgramTest, AssetsThatCannotBePlayedAreAnErrorAndNothingRuns) {
+    Write("notes.zip", "not an archive");
+    fs::create_directories(dir_ / "empty");
+    const std::string data = (dir_ / "data").string();
+    const struct {
+        std::string assets;
+        const char* says;
+    } cases[] = {
+        {(dir_ / "missing.zip").string(), "do not exist"},
+        {(dir_ / "notes.zip").string(), "cannot open the assets archive"},
+        {(dir_ / "empty").string(), "is not the game's assets"},
+    };
+    for (const auto& c : cases) {
+        Result r = Run({"--headless", "--frames", "1", "--data-dir", data, "--assets", c.assets});
+        EXPECT_EQ(r.code, 2) << c.assets;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(c.assets), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(data));  // refused before anything was created
+    }
+}
+
+TEST_F(ProgramTest, DataOfEarlierVersionsMovesToThePlatformFolderOnce) {
+    // Without --data-dir the data lives in SDL's preference folder; the
+    // folder of earlier versions is moved there at the first start.
+    const fs::path xdg = dir_ / "xdg";
+    const fs::path legacy = xdg / "wordconnect", fresh = xdg / "lumora" / "wordconnect";
+    fs::create_directories(legacy);
+    EXPECT_EQ(Run({"--headless", "--frames", "1", "--data-dir", legacy.string()}).code, 0);
+    std::ofstream(legacy / "marker") << "old";
+    const char* saved = std::getenv("XDG_DATA_HOME");
+    const std::string keep = saved ? saved : "";
+    setenv("XDG_DATA_HOME", xdg.c_str(), 1);
+    Result first = Run({"--headless", "--frames", "1"});
+    Result second = Run({"--headless", "--frames", "1"});
+    if (saved)
+        setenv("XDG_DATA_HOME", keep.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
+    ASSERT_EQ(first.code, 0) << first.err;
+    EXPECT_NE(first.err.find("moved the data folder"), std::string::npos) << first.err;
+    EXPECT_TRUE(fs::exists(fresh / "settings.store"));
+    EXPECT_TRUE(fs::exists(fresh / "marker"));
+    EXPECT_FALSE(fs::exists(legacy));
+    ASSERT_EQ(second.code, 0) << second.err;
+    EXPECT_EQ(second.err.find("moved the data folder"), std::string::npos) << second.err;
 }
 
 }  // namespace

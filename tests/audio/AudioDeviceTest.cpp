@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "engine/AudioSource.h"
 #include "engine/Log.h"
@@ -36,18 +37,19 @@ TEST_F(AudioFixture, MissingSoundsAreReportedOnceWithTheirPathsAndPlaySilence) {
     const auto empty = std::filesystem::path(::testing::TempDir()) / "no-sounds";
     // The preference keys stay; only the sounds are gone.
     std::filesystem::create_directories(empty / "keys");
-    std::filesystem::copy_file(engine::Resources::AssetsRoot() / "keys/PrefsSalt.json",
-                               empty / "keys/PrefsSalt.json",
-                               std::filesystem::copy_options::overwrite_existing);
+    std::ofstream(empty / "keys/PrefsSalt.json", std::ios::binary)
+        << *engine::Resources::ReadText("keys/PrefsSalt.json");
     engine::Resources::SetAssetsRoot(empty);
     engine::LogCapture log;
 
     // The whole rig comes up without a single sound file.
     AudioRig::Create(h.engine());
     h.Step();
-    const std::string missing = (empty / "sounds/match.wav").string();
+    // Named by their path in the assets and the source they are missing from.
+    const std::string in = " (folder " + empty.string() + ")";
+    const std::string missing = "sounds/match.wav" + in;
     EXPECT_EQ(Count(log.Text(), missing), 1u);
-    EXPECT_EQ(Count(log.Text(), (empty / "sounds/music_main_2.wav").string()), 1u);
+    EXPECT_EQ(Count(log.Text(), "sounds/music_main_2.wav" + in), 1u);
 
     // Playing them is silent and never reports them again.
     Sound::instance->Play(Sound::Others::Match, 1);

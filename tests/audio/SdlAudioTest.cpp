@@ -92,7 +92,7 @@ TEST_F(SdlAudioTest, PlaysStopsAndReportsBadFilesOnce) {
     engine::LogCapture log;
     EXPECT_EQ(audio.LoadClip("broken.wav"), nullptr);
     EXPECT_EQ(audio.LoadClip("broken.wav"), nullptr);
-    const std::string shown = (dir / "broken.wav").string();
+    const std::string shown = "broken.wav (folder " + dir.string() + ")";
     EXPECT_TRUE(log.Contains(shown));
     EXPECT_EQ(log.Text().find(shown), log.Text().rfind(shown));
 }

@@ -156,11 +156,14 @@ TEST_F(ClientConfigTest, ClientValueFollowsTheServer) {
     EXPECT_THROW(v->Apply("1.0", 1), std::logic_error);
 }
 
-// The build makes assets/Config.json from its readable source.
+// The build makes its assets' Config.json from the readable source, which
+// it leaves out.
 TEST_F(ClientConfigTest, PackagedFileMatchesItsSource) {
+    auto built = std::filesystem::path(WC_BUILD_ASSETS);
+    ASSERT_TRUE(std::filesystem::exists(built / "Config.json")) << "build target wc_assets";
+    EXPECT_FALSE(std::filesystem::exists(built / "config" / "Config.source.json"));
     auto root = std::filesystem::path(WC_ROOT_ASSETS);
-    ASSERT_TRUE(std::filesystem::exists(root / "Config.json")) << "build target wc_config_json";
-    auto plain = JObject::Parse(DESUtil::DefaultDecrypt(ReadFile(root / "Config.json")));
+    auto plain = JObject::Parse(DESUtil::DefaultDecrypt(ReadFile(built / "Config.json")));
     auto source = JObject::Parse(ReadFile(root / "config" / "Config.source.json"));
     EXPECT_EQ(plain->ToString(), source->ToString());
     auto c = ClientConfig::Load();

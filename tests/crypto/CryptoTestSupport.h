@@ -64,12 +64,12 @@ inline std::string Record(std::string_view key, std::string_view iv) {
 // records of the test keys while alive; restores the previous root after.
 class ScratchAssets {
 public:
-    ScratchAssets() : previous_(engine::Resources::AssetsRoot()) {
+    ScratchAssets() : previous_(engine::Resources::Assets()) {
         WriteRecord("DESKey", Record(kDesKey, kDesIv));
         WriteRecord("AESKey", Record(kAesKey, kAesIv));
         engine::Resources::SetAssetsRoot(dir_.Path());
     }
-    ~ScratchAssets() { engine::Resources::SetAssetsRoot(previous_); }
+    ~ScratchAssets() { engine::Resources::SetAssets(previous_); }
     ScratchAssets(const ScratchAssets&) = delete;
     ScratchAssets& operator=(const ScratchAssets&) = delete;
 
@@ -80,7 +80,7 @@ public:
 
 private:
     ScratchDir dir_;
-    std::filesystem::path previous_;
+    std::shared_ptr<const engine::AssetSource> previous_;
 };
 
 }  // namespace cryptotest

@@ -24,7 +24,7 @@ using cryptotest::Record;
 
 TEST(ResourcesTest, ReadsBelowTheRootAndRefusesEscapes) {
     cryptotest::ScratchDir dir;
-    std::filesystem::path previous = engine::Resources::AssetsRoot();
+    auto previous = engine::Resources::Assets();
     engine::Resources::SetAssetsRoot(dir.Path() / "assets");
     cryptotest::WriteFile(dir.Path() / "assets/a/b.txt", "inside");
     cryptotest::WriteFile(dir.Path() / "outside.txt", "outside");
@@ -38,7 +38,7 @@ TEST(ResourcesTest, ReadsBelowTheRootAndRefusesEscapes) {
                                   std::string_view("a/../../outside.txt"), std::string_view("")})
         EXPECT_EQ(engine::Resources::ReadText(path), std::nullopt) << path;
     EXPECT_TRUE(log.Contains("refused the path \"../outside.txt\""));
-    engine::Resources::SetAssetsRoot(previous);
+    engine::Resources::SetAssets(previous);
 }
 
 TEST(KeyRecordTest, RecordsAreLookedUpByName) {
@@ -108,14 +108,14 @@ TEST(KeyRecordTest, FaultsNameTheRecordAndAreLogged) {
 }
 
 TEST(KeyRecordTest, ShippedRecordsAreWellFormed) {
-    std::filesystem::path previous = engine::Resources::AssetsRoot();
+    auto previous = engine::Resources::Assets();
     engine::Resources::SetAssetsRoot(WC_ASSETS_DIR);
     EXPECT_EQ(DESKey::DefaultKey().size(), 8u);
     EXPECT_EQ(DESKey::DefaultIV().size(), 8u);
     EXPECT_EQ(AESKey::DefaultIV().size(), 16u);
     EXPECT_EQ(DESUtil::DefaultDecrypt(DESUtil::DefaultEncrypt("round trip")), "round trip");
     EXPECT_EQ(AESUtil::DefaultDecrypt(AESUtil::DefaultEncrypt("round trip")), "round trip");
-    engine::Resources::SetAssetsRoot(previous);
+    engine::Resources::SetAssets(previous);
 }
 
 }  // namespace

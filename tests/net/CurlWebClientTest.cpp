@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "tests/net/LoopbackServer.h"
@@ -210,20 +211,12 @@ TEST_F(CurlWebClientTest, TransfersOutlivingTheClientEndAborted) {
     r->Abort();  // harmless now
 }
 
-TEST_F(CurlWebClientTest, OnlyPackagedReadsTakeFileAddresses) {
+TEST_F(CurlWebClientTest, OnlyWebAddressesAreFetched) {
     CurlWebClient client;
     auto dir = std::filesystem::temp_directory_path() / "wc_curl_file_test";
     std::filesystem::create_directories(dir);
     auto path = dir / "packaged.txt";
     { std::ofstream(path) << "packaged"; }
-    auto r = client.ReadLocal("file://" + path.string());
-    Wait(client, r);
-    EXPECT_EQ(r->error(), "");
-    EXPECT_EQ(r->text(), "packaged");
-    // A packaged read is never a web request.
-    r = client.ReadLocal(server_.Url("/hello"));
-    Wait(client, r);
-    EXPECT_NE(r->error(), "");
 
     // Every address from outside is http(s) only, whatever the form.
     for (std::string url : {"file://" + path.string(), std::string("file:///dev/zero"),
@@ -319,8 +312,10 @@ TEST_F(CurlWebClientTest, DownloadCreatesItsFileNew) {
 namespace {
 
 // A TLS server with a self-signed certificate (made with the openssl tool
-// for this run) is refused: certificates are always verified.
-TEST(CurlWebClientTls, SelfSignedCertificateIsRefused) {
+// for this run) is refused against the system's bundle: certificates are
+// always verified. Given as the CA bundle, in memory or as a file, the same
+// certificate is trusted.
+TEST(CurlWebClientTls, CertificatesAreCheckedAgainstTheConfiguredBundle) {
     auto dir = std::filesystem::temp_directory_path() / "wc_curl_tls_test";
     std::filesystem::create_directories(dir);
     const std::string cert = (dir / "cert.pem").string(), key = (dir / "key.pem").string();
@@ -340,8 +335,23 @@ TEST(CurlWebClientTls, SelfSignedCertificateIsRefused) {
     while (!server.is_running())
         std::this_thread::yield();
 
+    std::string pem;
     {
-        CurlWebClient client;
+        std::ifstream in(cert, std::ios::binary);
+        pem.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const struct {
+        const char* name;
+        CurlWebClient::Trust trust;
+        bool trusted;
+    } cases[] = {
+        {"system bundle", {}, false},
+        {"bundle in memory", {pem, ""}, true},
+        {"bundle file", {"", cert}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CurlWebClient client(c.trust);
         auto r = client.Get("https://127.0.0.1:" + std::to_string(port) + "/hello");
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (!r->isDone() && std::chrono::steady_clock::now() < deadline) {
@@ -349,8 +359,13 @@ TEST(CurlWebClientTls, SelfSignedCertificateIsRefused) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         ASSERT_TRUE(r->isDone());
-        EXPECT_EQ(r->error().rfind("SSL peer certificate", 0), 0u) << r->error();
-        EXPECT_TRUE(r->bytes().empty());
+        if (c.trusted) {
+            EXPECT_EQ(r->error(), "");
+            EXPECT_EQ(r->text(), "secret");
+        } else {
+            EXPECT_EQ(r->error().rfind("SSL peer certificate", 0), 0u) << r->error();
+            EXPECT_TRUE(r->bytes().empty());
+        }
     }
     server.stop();
     thread.join();

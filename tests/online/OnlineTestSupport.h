@@ -55,7 +55,6 @@ public:
     engine::WebRequestPtr PostForm(const std::string& url, const std::string& body) override {
         return Add(url, body);
     }
-    engine::WebRequestPtr ReadLocal(const std::string& url) override { return Add(url, ""); }
     engine::WebRequestPtr Download(const std::string& url, const std::string&, uint64_t) override {
         return Add(url, "");
     }

@@ -15,7 +15,6 @@
 #include "engine/Resources.h"
 #include "online/res/BundleWriter.h"
 #include "online/res/UResources.h"
-#include "platform/net/CurlWebClient.h"
 #include "tests/support/Harness.h"
 
 namespace {
@@ -38,7 +37,7 @@ protected:
                 ("wc_res_" +
                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(base_);
-        savedAssets_ = engine::Resources::AssetsRoot();
+        savedAssets_ = engine::Resources::Assets();
         savedData_ = engine::Resources::DataDir();
         engine::Resources::SetAssetsRoot(base_ / "assets");
         engine::Resources::SetDataDir(base_ / "data");
@@ -49,7 +48,7 @@ protected:
         fs::create_directories(base_ / "data/Update");
     }
     void TearDown() override {
-        engine::Resources::SetAssetsRoot(savedAssets_);
+        engine::Resources::SetAssets(savedAssets_);
         engine::Resources::SetDataDir(savedData_);
         fs::remove_all(base_);
     }
@@ -61,7 +60,8 @@ protected:
     }
     static std::string Text(const AssetPtr& a) { return a ? a->text() : "<none>"; }
 
-    fs::path base_, savedAssets_, savedData_;
+    fs::path base_, savedData_;
+    std::shared_ptr<const engine::AssetSource> savedAssets_;
 };
 
 TEST_F(ResManagerTest, DownloadedBundleWinsAndIsCachedUntilAfterASceneLoad) {
@@ -136,28 +136,24 @@ TEST_F(ResManagerTest, ConcurrentAsyncLoadsShareOneLoadAndAnswerInCallOrder) {
 TEST_F(ResManagerTest, StreamingAssetsPreferADownloadedFileNamedByTheStem) {
     WriteText(base_ / "data/Update/Config", "downloaded config");
     testing_support::Harness h;
-    platform::net::CurlWebClient client;
-    engine::WebClient::SetCurrent(&client);
     ResManager::Ins();
-    EXPECT_EQ(ResManager::StreamingAssetAddress("Config.json"),
-              "file://" + (base_ / "data/Update/Config").string());
-    EXPECT_EQ(ResManager::StreamingAssetAddress("keys/DESKey.json"),
-              "file://" + (base_ / "assets/keys/DESKey.json").string());
     auto www = UResources::LoadStreamingAsset("Config.json");
     ASSERT_TRUE(www);
+    EXPECT_TRUE(www->isDone());
+    EXPECT_EQ(www->error(), "");
     EXPECT_EQ(www->text(), "downloaded config");
+    EXPECT_EQ(UResources::LoadStreamingAsset("UI/Shop.json")->text(), "built-in shop");
     auto missing = UResources::LoadStreamingAsset("Nothing.json");
     EXPECT_FALSE(missing->error().empty());  // returned, with its error
+    // Nothing outside the asset tree is read.
+    EXPECT_FALSE(UResources::LoadStreamingAsset("../secret.txt")->error().empty());
 
     std::string got;
     UResources::LoadStreamingAssetAsync("UI/Other.txt",
                                         [&](engine::WebRequestPtr w) { got = w->text(); });
-    for (int i = 0; i < 1000 && got.empty(); ++i) {
-        client.Poll();
-        h.Step();
-    }
+    EXPECT_EQ(got, "");  // answered in a later frame
+    h.Step();
     EXPECT_EQ(got, "built-in other");
-    engine::WebClient::SetCurrent(nullptr);
 }
 
 TEST_F(ResManagerTest, SceneBundlesArePreparedAndDroppedAfterTheLoad) {

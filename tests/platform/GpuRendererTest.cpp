@@ -10,6 +10,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 
 #include "platform/sdl/PngWriter.h"
@@ -17,6 +19,7 @@
 #include "platform/sdl/SdlWindow.h"
 #include "platform/sdl/SoftwareRenderer.h"
 #include "tests/platform/PixelDiff.h"
+#include "tests/support/OverlayAssets.h"
 #include "tests/platform/XvfbDisplay.h"
 
 namespace platform {
@@ -39,7 +42,9 @@ protected:
     std::unique_ptr<SdlWindow> window;
     std::unique_ptr<SoftwareRenderer> software;
     std::unique_ptr<GpuRenderer> gpu;
-    std::string image;
+    // The picture is served as a game asset beside the build's fonts.
+    const std::string image = "test/picture.png";
+    std::unique_ptr<testing_support::OverlayAssets::Guard> assets;
 
     static void SetUpTestSuite() {
         xvfb = std::make_unique<testing_support::XvfbDisplay>();
@@ -72,16 +77,20 @@ protected:
         pic.FillRect({}, {0, 0, 64, 48}, 0,
                      Paint::Linear({1, 0, 0, 1}, {0, 0}, {0, 0, 1, 1}, {64, 0}));
         pic.FillEllipse({}, {40, 0, 24, 24}, Paint::Solid({1, 1, 0, 1}));
-        image = (std::filesystem::temp_directory_path() /
-                 ("gpu-test-" + std::to_string(getpid()) + ".png"))
-                    .string();
-        ASSERT_TRUE(PngWriter::Write(image, pic));
+        const std::string file = (std::filesystem::temp_directory_path() /
+                                  ("gpu-test-" + std::to_string(getpid()) + ".png"))
+                                     .string();
+        ASSERT_TRUE(PngWriter::Write(file, pic));
+        std::ifstream in(file, std::ios::binary);
+        assets = testing_support::OverlayAssets::Install(
+            {{image, std::string(std::istreambuf_iterator<char>(in), {})}});
+        std::filesystem::remove(file);
     }
     void TearDown() override {
         gpu.reset();
         window.reset();
         sdl.reset();
-        if (!image.empty()) std::filesystem::remove(image);
+        assets.reset();
     }
 
     // Every kind of call, at 1:1 and under a rotation and scale.

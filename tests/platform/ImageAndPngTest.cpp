@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "engine/Log.h"
+#include "engine/Resources.h"
 #include "platform/sdl/PngWriter.h"
 #include "platform/sdl/SoftwareRenderer.h"
 #include "tests/platform/FrameProbe.h"
@@ -32,8 +33,15 @@ protected:
               ("wc_png_" + std::to_string(::getpid()) + "_" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir);
+        // Images are game assets: the folder is the asset source here.
+        saved = engine::Resources::Assets();
+        engine::Resources::SetAssetsRoot(dir);
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
+    void TearDown() override {
+        engine::Resources::SetAssets(saved);
+        std::filesystem::remove_all(dir);
+    }
+    std::shared_ptr<const engine::AssetSource> saved;
 
     static std::vector<uint32_t> ReadPng(const std::string& path, int& w, int& h) {
         SDL_Surface* raw = IMG_Load(path.c_str());
@@ -51,16 +59,15 @@ protected:
         return out;
     }
 
-    // A w x h PNG whose pixel (x, y) is colour(x, y).
+    // A w x h PNG whose pixel (x, y) is colour(x, y); its asset path.
     std::string MakePng(const std::string& name, int w, int h, uint32_t (*colour)(int, int)) {
         std::vector<uint32_t> px(static_cast<size_t>(w) * static_cast<size_t>(h));
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
                 px[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] =
                     colour(x, y);
-        std::string path = (dir / name).string();
-        EXPECT_TRUE(PngWriter::Write(path, px.data(), w, h));
-        return path;
+        EXPECT_TRUE(PngWriter::Write((dir / name).string(), px.data(), w, h));
+        return name;
     }
 };
 
@@ -149,7 +156,7 @@ TEST_F(ImageAndPngTest, ShrunkImageIsFilteredNotAliased) {
 TEST_F(ImageAndPngTest, MissingImageIsLoggedOnceAndIsId0) {
     engine::Log::SetStderr(false);
     engine::LogCapture log;
-    const std::string path = (dir / "nope.png").string();
+    const std::string path = "nope.png";
     EXPECT_EQ(r.LoadImage(path), 0);
     EXPECT_TRUE(log.Contains(path));
     log.Clear();

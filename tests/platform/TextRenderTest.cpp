@@ -128,7 +128,7 @@ TEST_F(TextRenderTest, CjkFallsBackToTheCjkFont) {
 
     // Without the fallback the primary font draws its box glyphs instead:
     // same string, visibly different ink.
-    r.Fonts().SetFamily("Sans", {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"}, {});
+    r.Fonts().SetFamily("Sans", {platform::FontCache::SANS}, {});
     Clear();
     r.DrawText({}, {0, 0, kW, kH}, "正在加载", s);
     EXPECT_NE(Ink().pixels, ink.pixels);
@@ -151,7 +151,7 @@ TEST_F(TextRenderTest, MixedScriptLineSharesOneBaseline) {
 TEST_F(TextRenderTest, MissingFontIsLoggedOnceAndDrawsNothing) {
     engine::Log::SetStderr(false);
     engine::LogCapture log;
-    const std::string path = "/nonexistent/fonts/Missing.ttf";
+    const std::string path = "fonts/Missing.ttf";
     r.Fonts().SetFamily("Sans", {path}, {});
     r.DrawText({}, {0, 0, kW, kH}, "Play", Style(40));
     EXPECT_TRUE(Ink().Empty());

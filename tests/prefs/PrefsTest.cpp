@@ -156,10 +156,10 @@ TEST_F(PrefsTest, KeyTableDescribesEveryKeyOnce) {
 
 TEST(ShippedSaltsTest, RecordIsWellFormed) {
     namespace Json = VelaPlugin::Data::Json;
-    std::filesystem::path previous = engine::Resources::AssetsRoot();
+    auto previous = engine::Resources::Assets();
     engine::Resources::SetAssetsRoot(WC_ASSETS_DIR);
     auto text = engine::Resources::ReadText(CPrefs::SALT_RECORD);
-    engine::Resources::SetAssetsRoot(previous);
+    engine::Resources::SetAssets(previous);
     ASSERT_TRUE(text.has_value());
     auto record = Json::JObject::OptParse(*text, nullptr);
     ASSERT_NE(record, nullptr);

@@ -91,9 +91,6 @@ public:
     engine::WebRequestPtr PostForm(const std::string& url, const std::string& body) override {
         return Record(std::make_shared<FakeWebRequest>("POST", url, body));
     }
-    engine::WebRequestPtr ReadLocal(const std::string& url) override {
-        return Record(std::make_shared<FakeWebRequest>("LOCAL", url, ""));
-    }
     engine::WebRequestPtr Download(const std::string& url, const std::string& file,
                                    uint64_t maxBytes) override {
         auto r = std::make_shared<FakeWebRequest>("GET", url, "");

@@ -11,7 +11,7 @@ using engine::PointerPhase;
 using engine::Vec2;
 
 void UseProjectAssets() {
-    engine::Resources::SetAssetsRoot(WC_PROJECT_ROOT "/assets");
+    engine::Resources::SetAssetsRoot(WC_PROJECT_ASSETS);
 }
 
 void Harness::Step(int frames, double dt) {

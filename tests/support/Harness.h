@@ -9,7 +9,7 @@
 
 namespace testing_support {
 
-// Points the game-data lookup at the repository's assets/ folder.
+// Points the game-data lookup at the build's assets folder.
 void UseProjectAssets();
 
 class Harness {
