@@ -124,7 +124,9 @@ TEST(AssetSourceTest, AssetsThatAreNotTheGamesAreRefusedWithTheReason) {
         {(dir / "notes.txt").string(), "cannot open the assets archive"},
         {(dir / "cut.zip").string(), "cannot open the assets archive"},
         {(dir / "empty").string(), "is not the game's assets: it has no Config.json"},
-        {WC_ROOT_ASSETS, "is not the game's assets: it has no Config.json"},
+        // The source folder lacks what the build adds (an older build may
+        // have left a Config.json there, so the reason may be the fonts).
+        {WC_ROOT_ASSETS, "is not the game's assets: it has no "},
     };
     for (const auto& c : cases) {
         std::string error;
