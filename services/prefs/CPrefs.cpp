@@ -1,6 +1,7 @@
 #include "services/prefs/CPrefs.h"
 
 #include <charconv>
+#include <filesystem>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
@@ -37,16 +38,33 @@ struct Salts {
     Bytes pbkdf2;
 };
 
+// The salts come from the assets folder's salt record, and every cipher and
+// decrypted text depends on them: a cipher is derived once per password for
+// the salts it was derived with, so all of these are dropped together when
+// another assets folder is set.
 struct State {
     bool useRijndael = true;
+    std::filesystem::path assetsRoot;
     std::optional<Salts> salts;
     std::unordered_map<std::string, std::unique_ptr<Cipher>> ciphers;  // by password
     DecodedCache values;                       // decrypted texts of encrypted entries
     std::unordered_set<std::string> reported;  // unreadable keys logged
+
+    void ForgetDerived() {
+        salts.reset();
+        ciphers.clear();
+        values.Clear();
+        reported.clear();
+    }
 };
 
 State& S() {
     static State state;
+    const std::filesystem::path& root = engine::Resources::AssetsRoot();
+    if (state.assetsRoot.native() != root.native()) {
+        state.ForgetDerived();
+        state.assetsRoot = root;
+    }
     return state;
 }
 

@@ -17,6 +17,7 @@
 
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
+#include "engine/Resources.h"
 #include "tests/prefs/PrefsTestSupport.h"
 #include "tests/store/StoreTestSupport.h"
 
@@ -45,6 +46,28 @@ TEST_F(CPrefsTest, StoredTextsMatchIndependentlyMadeOnes) {
 
     CPrefs::SetInt("extra_target", 5);
     EXPECT_EQ(Raw("extra_target"), "MoymOTRO3K+mwwfWKe/Uxg==");
+}
+
+// Ciphers are derived once per password for the salts of the assets folder
+// in use; another folder's salt record gives other ciphers, and coming back
+// gives the first ones again. (Other salts: 271828 and 00112233445566778899
+// aabbcc, the expected text made with openssl as above.)
+TEST_F(CPrefsTest, AnotherAssetsFolderGetsItsOwnSaltsAndCiphers) {
+    CPrefs::SetInt("coins", 20);
+    EXPECT_EQ(Raw("coins"), "/01bOMpA5EO7XYzElruGoQ==");
+
+    engine::Resources::SetAssetsRoot(PREFS_OTHER_ASSETS);
+    EXPECT_EQ(CPrefs::salt(), 271828);
+    EXPECT_EQ(CPrefs::getEncryptionPassword("coins"), "02aec248509d426d8d1e1c9d85b1b3da");
+    CPrefs::SetInt("coins", 20);
+    EXPECT_EQ(Raw("coins"), "lu7ZUP7wDg8d/CQ4fzvkdg==");
+    EXPECT_EQ(CPrefs::GetInt("coins", -1), 20);
+
+    engine::Resources::SetAssetsRoot(PREFS_FIXTURE_ASSETS);
+    EXPECT_EQ(CPrefs::salt(), -1559102048);
+    CPrefs::SetInt("coins", 20);
+    EXPECT_EQ(Raw("coins"), "/01bOMpA5EO7XYzElruGoQ==");
+    EXPECT_EQ(CPrefs::GetInt("coins", -1), 20);
 }
 
 TEST_F(CPrefsTest, ValuesRoundTripAndEncryptPerKey) {
