@@ -44,7 +44,7 @@ struct Salts {
 // another assets folder is set.
 struct State {
     bool useRijndael = true;
-    std::filesystem::path assetsRoot;
+    uint64_t assetsGeneration = 0;  // the asset source the salts were read from
     std::optional<Salts> salts;
     std::unordered_map<std::string, std::unique_ptr<Cipher>> ciphers;  // by password
     DecodedCache values;                       // decrypted texts of encrypted entries
@@ -60,10 +60,10 @@ struct State {
 
 State& S() {
     static State state;
-    const std::filesystem::path& root = engine::Resources::AssetsRoot();
-    if (state.assetsRoot.native() != root.native()) {
+    const uint64_t generation = engine::Resources::AssetsGeneration();
+    if (state.assetsGeneration != generation) {
         state.ForgetDerived();
-        state.assetsRoot = root;
+        state.assetsGeneration = generation;
     }
     return state;
 }
