@@ -17,18 +17,6 @@ using namespace DialogLook;
 namespace GameDialogTemplates {
 namespace {
 
-template <class D>
-D* Make(Node* parent, const char* name, Vec2 cardSize, Node** cardOut) {
-    Node* root = parent->AddChild(name);
-    root->SetActive(false);
-    Node* card = Card(root, cardSize);
-    std::string hide = Animate(root, card);
-    auto* d = root->AddComponent<D>();
-    d->hidingAnimation = hide;
-    *cardOut = card;
-    return d;
-}
-
 engine::Text* Text(Node* parent, const char* name, Vec2 center, Vec2 size, float fontSize,
                    engine::Color color, bool bold) {
     Node* n = parent->AddChild(name);
@@ -50,7 +38,7 @@ void CloseButton(Node* card, Dialog* d, Vec2 center) {
 
 Dialog* MakeDefinition(Node* parent) {
     Node* card = nullptr;
-    auto* d = Make<DefinitionDialog>(parent, "DefinitionDialog", {940, 1180}, &card);
+    auto* d = MakeDialog<DefinitionDialog>(parent, "DefinitionDialog", {940, 1180}, &card);
     d->wordText = Title(card, "");
     d->wordText->color = Theme::kAccentDark;
     d->bodyText = Text(card, "Definition", {0, 40}, {820, 820},
@@ -64,7 +52,7 @@ Dialog* MakeDefinition(Node* parent) {
 
 Dialog* MakeStats(Node* parent) {
     Node* card = nullptr;
-    auto* d = Make<StatsDialog>(parent, "StatsDialog", {900, 1000}, &card);
+    auto* d = MakeDialog<StatsDialog>(parent, "StatsDialog", {900, 1000}, &card);
     d->title = Title(card, "Statistics");
     for (int i = 0; i < 5; ++i) {
         const float y = 250 - 120.f * static_cast<float>(i);
@@ -87,7 +75,7 @@ Dialog* MakeStats(Node* parent) {
 
 Dialog* MakeDaily(Node* parent) {
     Node* card = nullptr;
-    auto* d = Make<DailyDialog>(parent, "DailyDialog", {980, 1500}, &card);
+    auto* d = MakeDialog<DailyDialog>(parent, "DailyDialog", {980, 1500}, &card);
     d->title = Title(card, "Daily Puzzle");
     d->monthText = Text(card, "Month", {0, 530}, {800, 80}, 50, kMuted, true);
     constexpr float kCell = 112, kGap = 12;

@@ -19,19 +19,6 @@ using namespace DialogLook;
 namespace PuzzleDialogTemplates {
 namespace {
 
-// The root, the card and the animator, then the dialog component.
-template <class D>
-D* Make(Node* parent, const char* name, Vec2 cardSize, Node** cardOut) {
-    Node* root = parent->AddChild(name);
-    root->SetActive(false);
-    Node* card = Card(root, cardSize);
-    std::string hide = Animate(root, card);
-    auto* d = root->AddComponent<D>();
-    d->hidingAnimation = hide;
-    *cardOut = card;
-    return d;
-}
-
 engine::Text* Label(Node* parent, const char* name, const std::string& text, Vec2 center, Vec2 size,
                     float fontSize, engine::Color color, bool bold) {
     Node* n = parent->AddChild(name);
@@ -60,7 +47,7 @@ engine::Animator* TitlePop(Node* title) {
 
 Dialog* MakeWin(Node* parent) {
     Node* card = nullptr;
-    auto* d = Make<WinDialog>(parent, "WinDialog", {900, 1000}, &card);
+    auto* d = MakeDialog<WinDialog>(parent, "WinDialog", {900, 1000}, &card);
     d->enableEscape = false;
     engine::Text* title = Title(card, "Excellent!");
     title->style.size = 92;
@@ -76,7 +63,7 @@ Dialog* MakeWin(Node* parent) {
 
 Dialog* MakeExtraWord(Node* parent) {
     Node* card = nullptr;
-    auto* d = Make<ExtraWordDialog>(parent, "ExtraWordDialog", {900, 1000}, &card);
+    auto* d = MakeDialog<ExtraWordDialog>(parent, "ExtraWordDialog", {900, 1000}, &card);
     d->enableEscape = true;
     d->title = Title(card, "Bonus Words");
     d->message = Message(card, "Every bonus word fills the bar. Fill it to earn stars!", 250, 160);

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "engine/Math.h"
+#include "engine/Node.h"
 
 namespace engine {
-class Node;
 class Text;
 }  // namespace engine
 
@@ -35,5 +35,21 @@ engine::Node* PillButton(engine::Node* card, const std::string& label, engine::V
                          engine::Vec2 size = {360, 120});
 // Adds the animator and returns the name of the hide state.
 std::string Animate(engine::Node* dialogRoot, engine::Node* card);
+
+// A dialog of type D under `parent`: an inactive root named `name`, its card
+// of `cardSize` (returned in *cardOut), the animator, then the component,
+// which learns the hide state's name.
+template <class D>
+D* MakeDialog(engine::Node* parent, const char* name, engine::Vec2 cardSize,
+              engine::Node** cardOut) {
+    engine::Node* root = parent->AddChild(name);
+    root->SetActive(false);
+    engine::Node* card = Card(root, cardSize);
+    std::string hide = Animate(root, card);
+    auto* d = root->AddComponent<D>();
+    d->hidingAnimation = hide;
+    *cardOut = card;
+    return d;
+}
 
 }  // namespace DialogLook

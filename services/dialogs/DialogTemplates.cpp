@@ -17,24 +17,11 @@ using namespace DialogLook;
 namespace DialogTemplates {
 namespace {
 
-// Builds the root, the card and the animator, then the dialog component.
-template <class D>
-D* Make(Node* parent, const char* name, engine::Vec2 cardSize, Node** cardOut) {
-    Node* root = parent->AddChild(name);
-    root->SetActive(false);
-    Node* card = Card(root, cardSize);
-    std::string hide = Animate(root, card);
-    auto* d = root->AddComponent<D>();
-    d->hidingAnimation = hide;
-    *cardOut = card;
-    return d;
-}
-
 template <class D>
 D* MakeYesNo(Node* parent, const char* name, const std::string& title, const std::string& msg,
              const std::string& yes, const std::string& no) {
     Node* card = nullptr;
-    auto* d = Make<D>(parent, name, {900, 700}, &card);
+    auto* d = MakeDialog<D>(parent, name, {900, 700}, &card);
     d->title = Title(card, title);
     d->message = Message(card, msg);
     PillButton(card, no, {-200, -230}, kNeutral, [d] { d->OnNoClick(); });
@@ -44,7 +31,7 @@ D* MakeYesNo(Node* parent, const char* name, const std::string& title, const std
 
 Dialog* MakeOk(Node* parent) {
     Node* card = nullptr;
-    auto* d = Make<OkDialog>(parent, "OkDialog", {900, 650}, &card);
+    auto* d = MakeDialog<OkDialog>(parent, "OkDialog", {900, 650}, &card);
     d->title = Title(card, "");
     d->message = Message(card, "");
     PillButton(card, "OK", {0, -210}, kPrimary, [d] { d->OnOkClick(); });
@@ -53,7 +40,7 @@ Dialog* MakeOk(Node* parent) {
 
 Dialog* MakePause(Node* parent) {
     Node* card = nullptr;
-    auto* d = Make<PauseDialog>(parent, "PauseDialog", {820, 1040}, &card);
+    auto* d = MakeDialog<PauseDialog>(parent, "PauseDialog", {820, 1040}, &card);
     d->title = Title(card, "Paused");
     float y = 230;
     PillButton(card, "Continue", {0, y}, kPrimary, [d] { d->OnContinue(); }, {560, 130});
@@ -66,7 +53,7 @@ Dialog* MakePause(Node* parent) {
 
 Dialog* MakeHowToPlay(Node* parent) {
     Node* card = nullptr;
-    auto* d = Make<Dialog>(parent, "HowToPlayDialog", {900, 1000}, &card);
+    auto* d = MakeDialog<Dialog>(parent, "HowToPlayDialog", {900, 1000}, &card);
     d->enableEscape = true;
     d->title = Title(card, "How to play");
     d->message = Message(card,
@@ -84,7 +71,7 @@ Dialog* MakeHowToPlay(Node* parent) {
 
 Dialog* MakeRewardedVideo(Node* parent) {
     Node* card = nullptr;
-    auto* d = Make<RewardedVideoDialog>(parent, "RewardedVideoDialog", {860, 700}, &card);
+    auto* d = MakeDialog<RewardedVideoDialog>(parent, "RewardedVideoDialog", {860, 700}, &card);
     d->title = Title(card, "Reward");
     Node* amount = card->AddChild("Amount");
     amount->SetSize({600, 160});
