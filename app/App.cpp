@@ -97,7 +97,10 @@ std::optional<std::string> ReadFile(const std::string& path) {
 }
 
 std::string DefaultAssetsDir() {
-#ifdef WC_DEFAULT_ASSETS
+#if defined(__ANDROID__)
+    // The archive the app's package carries in its assets.
+    return std::string(AssetsOption::PACKAGED) + "game.zip";
+#elif defined(WC_DEFAULT_ASSETS)
     return WC_DEFAULT_ASSETS;
 #else
     return "assets";

@@ -1,5 +1,6 @@
 #include "app/AssetsOption.h"
 
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -8,6 +9,8 @@
 
 namespace app {
 namespace fs = std::filesystem;
+
+const char* const AssetsOption::PACKAGED = "package:";
 
 const char* const AssetsOption::REQUIRED[] = {
     "Config.json",
@@ -22,9 +25,19 @@ const char* const AssetsOption::REQUIRED[] = {
 std::shared_ptr<const engine::AssetSource> AssetsOption::Open(const std::string& path,
                                                               std::string& error) {
     std::error_code ec;
-    const fs::file_status status = fs::status(path, ec);
     std::shared_ptr<const engine::AssetSource> source;
-    if (fs::is_directory(status)) {
+    const bool packaged = path.compare(0, std::strlen(PACKAGED), PACKAGED) == 0;
+    const fs::file_status status = packaged ? fs::file_status{} : fs::status(path, ec);
+    if (packaged) {
+        // An archive reached through SDL's file access: on Android one
+        // stored in the app's package.
+        std::string why;
+        source = platform::ZipAssets::OpenWithSdl(path.substr(std::strlen(PACKAGED)), why);
+        if (!source) {
+            error = "cannot open the packaged assets archive " + path + ": " + why;
+            return nullptr;
+        }
+    } else if (fs::is_directory(status)) {
         // A folder that cannot be listed cannot be read either.
         fs::directory_iterator probe(path, ec);
         if (ec) {

@@ -28,6 +28,10 @@ option(WC_LIBFUZZER "Build the libFuzzer executables when the compiler is clang"
 # server. Debian's cpp-httplib is a compiled library built against GCC's
 # C++ library, so the libc++ toolchain leaves them out.
 option(WC_REFERENCE_SERVICE "Build the reference service and the tests that use cpp-httplib" ON)
+# The service's PostgreSQL back end (libpq). Cross builds leave it out:
+# Debian's libpq-dev is not multi-arch, so the target's copy would replace
+# the host's.
+option(WC_POSTGRES "Build the reference service's PostgreSQL back end" ON)
 
 # Warnings on and fatal for our own code only.
 function(wc_warnings target)

@@ -23,3 +23,7 @@ set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64)
 
 # Debian's name for the target architecture (multiarch packages "<name>:arm64").
 set(WC_TARGET_DPKG_ARCH arm64)
+
+# Debian's libpq-dev is not multi-arch: installing the arm64 one would
+# remove the host's. The service is built with its SQLite back end only.
+set(WC_POSTGRES OFF CACHE BOOL "Build the reference service's PostgreSQL back end")

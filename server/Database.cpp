@@ -3,7 +3,9 @@
 #include <chrono>
 #include <stdexcept>
 
+#ifdef WC_POSTGRES
 #include "server/PostgresDatabase.h"
+#endif
 #include "server/SqliteDatabase.h"
 
 namespace wcserver {
@@ -123,10 +125,15 @@ bool Database::IsPostgresUri(const std::string& where) {
 
 std::unique_ptr<Database> Database::Open(const std::string& where) {
     std::unique_ptr<Database> db;
-    if (IsPostgresUri(where))
+    if (IsPostgresUri(where)) {
+#ifdef WC_POSTGRES
         db = std::make_unique<PostgresDatabase>(where);
-    else
+#else
+        throw std::runtime_error("this build of the service has no PostgreSQL back end");
+#endif
+    } else {
         db = std::make_unique<SqliteDatabase>(where);
+    }
     db->Migrate();
     return db;
 }

@@ -15,17 +15,22 @@ std::unique_ptr<ZipAssets> ZipAssets::Open(const std::string& file, std::string&
         zip_error_fini(&e);
         return nullptr;
     }
-    std::unique_ptr<ZipAssets> assets(new ZipAssets(archive, "archive " + file));
+    return Adopt(archive, "archive " + file, prefix);
+}
+
+std::unique_ptr<ZipAssets> ZipAssets::Adopt(zip_t* archive, std::string name,
+                                            const std::string& prefix) {
+    std::unique_ptr<ZipAssets> assets(new ZipAssets(archive, std::move(name)));
     const zip_int64_t count = zip_get_num_entries(archive, 0);
     for (zip_int64_t i = 0; i < count; ++i) {
         const char* raw = zip_get_name(archive, static_cast<zip_uint64_t>(i), 0);
         if (!raw) continue;
-        std::string name = raw;
+        std::string entry = raw;
         // Folders are implied by the files in them.
-        if (name.empty() || name.back() == '/' || name.compare(0, prefix.size(), prefix) != 0)
+        if (entry.empty() || entry.back() == '/' || entry.compare(0, prefix.size(), prefix) != 0)
             continue;
-        name.erase(0, prefix.size());
-        if (!name.empty()) assets->entries_.emplace(std::move(name), static_cast<uint64_t>(i));
+        entry.erase(0, prefix.size());
+        if (!entry.empty()) assets->entries_.emplace(std::move(entry), static_cast<uint64_t>(i));
     }
     return assets;
 }

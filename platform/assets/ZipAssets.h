@@ -23,6 +23,11 @@ public:
     // named without it.
     static std::unique_ptr<ZipAssets> Open(const std::string& file, std::string& error,
                                            const std::string& prefix = "");
+    // The same over SDL's file access (SDL_RWFromFile): on Android a path
+    // names a file of the app's packaged assets (an archive stored there
+    // uncompressed is read in place, entry by entry); elsewhere a file.
+    static std::unique_ptr<ZipAssets> OpenWithSdl(const std::string& file, std::string& error,
+                                                  const std::string& prefix = "");
     ~ZipAssets() override;
     ZipAssets(const ZipAssets&) = delete;
     ZipAssets& operator=(const ZipAssets&) = delete;
@@ -34,6 +39,8 @@ public:
 
 private:
     ZipAssets(zip_t* archive, std::string name) : archive_(archive), name_(std::move(name)) {}
+    static std::unique_ptr<ZipAssets> Adopt(zip_t* archive, std::string name,
+                                            const std::string& prefix);
 
     zip_t* archive_;
     std::string name_;

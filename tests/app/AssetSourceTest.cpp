@@ -32,10 +32,15 @@ std::string Slurp(const fs::path& file) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-TEST(AssetSourceTest, TheArchiveHoldsTheFolderByteForByte) {
+// The archive as a file and through SDL's file access (as on Android,
+// where it is read from inside the app's package).
+class ArchiveTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(ArchiveTest, TheArchiveHoldsTheFolderByteForByte) {
     engine::FolderAssets folder(WC_BUILD_ASSETS);
     std::string error;
-    auto zip = platform::ZipAssets::Open(WC_GAME_ARCHIVE, error);
+    auto zip = GetParam() ? platform::ZipAssets::OpenWithSdl(WC_GAME_ARCHIVE, error)
+                          : platform::ZipAssets::Open(WC_GAME_ARCHIVE, error);
     ASSERT_TRUE(zip) << error;
 
     size_t files = 0;
@@ -70,6 +75,8 @@ TEST(AssetSourceTest, TheArchiveHoldsTheFolderByteForByte) {
         EXPECT_TRUE(zip->Exists(f)) << f;
     EXPECT_FALSE(zip->Exists("config/Config.source.json"));
 }
+INSTANTIATE_TEST_SUITE_P(FileOrSdl, ArchiveTest, ::testing::Bool(),
+                         [](const auto& p) { return p.param ? "ThroughSdl" : "AsAFile"; });
 
 TEST(AssetSourceTest, ADamagedEntryReadsAsMissingAndAPrefixScopesTheArchive) {
     const fs::path dir = Scratch("zip");
@@ -123,6 +130,8 @@ TEST(AssetSourceTest, AssetsThatAreNotTheGamesAreRefusedWithTheReason) {
         {(dir / "missing.zip").string(), "do not exist"},
         {(dir / "notes.txt").string(), "cannot open the assets archive"},
         {(dir / "cut.zip").string(), "cannot open the assets archive"},
+        {"package:" + (dir / "missing.zip").string(), "cannot open the packaged assets archive"},
+        {"package:" + (dir / "cut.zip").string(), "cannot open the packaged assets archive"},
         {(dir / "empty").string(), "is not the game's assets: it has no Config.json"},
         // The source folder lacks what the build adds (an older build may
         // have left a Config.json there, so the reason may be the fonts).
@@ -134,7 +143,9 @@ TEST(AssetSourceTest, AssetsThatAreNotTheGamesAreRefusedWithTheReason) {
         EXPECT_NE(error.find(c.says), std::string::npos) << error;
         EXPECT_NE(error.find(c.path), std::string::npos) << error;
     }
-    for (const char* good : {WC_BUILD_ASSETS, WC_GAME_ARCHIVE}) {
+    for (const std::string& good :
+         {std::string(WC_BUILD_ASSETS), std::string(WC_GAME_ARCHIVE),
+          "package:" + std::string(WC_GAME_ARCHIVE)}) {
         std::string error;
         EXPECT_NE(app::AssetsOption::Open(good, error), nullptr) << error;
     }

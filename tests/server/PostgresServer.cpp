@@ -3,7 +3,9 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <grp.h>
+#ifdef WC_POSTGRES
 #include <libpq-fe.h>
+#endif
 #include <netinet/in.h>
 #include <pwd.h>
 #include <sys/prctl.h>
@@ -137,6 +139,9 @@ fs::path PostgresServer::BinDir() {
 }
 
 std::string PostgresServer::Unavailable() {
+#ifndef WC_POSTGRES
+    return "this build has no PostgreSQL back end (WC_POSTGRES is off)";
+#endif
     if (BinDir().empty()) return "PostgreSQL is not installed (Debian package postgresql)";
     Identity id;
     std::string why;
@@ -194,7 +199,9 @@ void PostgresServer::Start(bool durable) {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         const std::string info = Conninfo(port_, "postgres");
         while (std::chrono::steady_clock::now() < deadline) {
+#ifdef WC_POSTGRES
             if (PQping(info.c_str()) == PQPING_OK) return;
+#endif
             int status = 0;
             if (::waitpid(pid_, &status, WNOHANG) == pid_) {
                 pid_ = -1;
@@ -226,6 +233,7 @@ void PostgresServer::Stop() {
 
 std::string PostgresServer::NewDatabase() {
     std::string name = "wc_" + std::to_string(++databases_);
+#ifdef WC_POSTGRES
     PGconn* c = PQconnectdb(Conninfo(port_, "postgres").c_str());
     PGresult* res = PQexec(c, ("CREATE DATABASE " + name).c_str());
     bool ok = PQresultStatus(res) == PGRES_COMMAND_OK;
@@ -233,6 +241,7 @@ std::string PostgresServer::NewDatabase() {
     PQclear(res);
     PQfinish(c);
     if (!ok) throw std::runtime_error("CREATE DATABASE failed: " + msg);
+#endif
     return "postgresql://" + std::string(kUser) + "@127.0.0.1:" + std::to_string(port_) + "/" +
            name;
 }
