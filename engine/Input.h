@@ -23,6 +23,8 @@ public:
     // Raw events, queued by the platform or by tests.
     void QueuePointer(PointerPhase phase, Vec2 position) { pending_.push_back({phase, position}); }
     void QueueBack() { pendingBack_ = true; }
+    // Events queued for the next frame (an input event wakes a waiting loop).
+    bool HasQueued() const { return !pending_.empty() || pendingBack_; }
 
     // This frame's state.
     bool PointerDown() const { return down_; }  // went down this frame
