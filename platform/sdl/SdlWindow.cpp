@@ -4,6 +4,10 @@
 
 #include <algorithm>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "engine/Log.h"
 #include "engine/Renderer.h"
 
@@ -15,6 +19,16 @@ using engine::Vec2;
 SdlWindow::SdlWindow(engine::Input& input) : SdlWindow(input, Options{}) {}
 
 SdlWindow::SdlWindow(engine::Input& input, const Options& options) : input_(input) {
+#if defined(__GLIBC__)
+    // The GL driver (Mesa's llvmpipe at least) allocates and frees large
+    // buffers every frame. glibc raises its mmap threshold each time such a
+    // block is freed, after which they come from the main heap, which then
+    // fragments and never shrinks: 66 MiB more per level played on the GPU
+    // path. A fixed threshold (which also turns off the raising) sends
+    // them to the system and back.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 1024 * 1024);
+#endif
     uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                      (options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
     window_ =
