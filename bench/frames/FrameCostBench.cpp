@@ -6,8 +6,8 @@
 //   gpu              SDL_Renderer geometry and textures in a window on an
 //                    Xvfb display the benchmark starts (whatever GL there
 //                    is), presented
-// Then the resident memory of a window at 1080x1920 on the GPU path after
-// playing 20 levels through it.
+// Then the resident memory after playing 20 levels at 1080x1920, through a
+// window on the GPU path and in software.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
