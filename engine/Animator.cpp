@@ -91,6 +91,14 @@ void Animator::Pose() {
     s.sample(*node(), std::clamp(t, 0.f, 1.f));
 }
 
+double Animator::IdleTime() const {
+    auto it = states_.find(current_);
+    if (it != states_.end() && it->second.length > 0 && speed != 0) return 0;
+    for (const auto& t : triggers_)
+        if (setTriggers_.count(t.trigger) && (t.from.empty() || t.from == current_)) return 0;
+    return Behaviour::IdleTime();
+}
+
 void Animator::Update() {
     Advance(static_cast<float>(engine().time().deltaTime));
 }

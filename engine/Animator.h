@@ -51,6 +51,8 @@ public:
     // Speed multiplier; the animator runs on game time.
     float speed = 1;
     void Update() override;
+    // 0 while a clip plays or a set trigger has a transition to take.
+    double IdleTime() const override;
     // Advances by `dt` seconds (Update uses the frame's game time).
     void Advance(float dt);
 

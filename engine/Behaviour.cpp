@@ -1,9 +1,15 @@
 #include "engine/Behaviour.h"
 
+#include <limits>
+
 #include "engine/Engine.h"
 #include "engine/Node.h"
 
 namespace engine {
+
+double Behaviour::IdleTime() const {
+    return std::numeric_limits<double>::infinity();
+}
 
 void Behaviour::SetEnabled(bool on) {
     if (enabled_ == on) return;

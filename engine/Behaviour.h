@@ -31,6 +31,12 @@ public:
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
     virtual void OnApplicationQuit() {}
+    // Real seconds this behaviour's Update can go without changing what is
+    // on screen (infinity: until something else changes; 0: it changes
+    // things every frame, as a running animation does). A behaviour whose
+    // Update moves things on its own clock says so here, so the window
+    // loop does not sleep through it.
+    virtual double IdleTime() const;
 
 private:
     friend class Node;

@@ -86,7 +86,14 @@ double Engine::IdleTime() const {
     if (input_.PointerHeld() || pendingScene_ >= 0 || !destroyNodes_.empty() ||
         !destroyComponents_.empty())
         return 0;
-    return scheduler_.IdleTime(time_.timeScale);
+    double idle = scheduler_.IdleTime(time_.timeScale);
+    for (const Behaviour* b : behaviours_) {
+        if (!b || !b->isActiveAndEnabled()) continue;
+        if (!b->started_) return 0;  // Start runs next frame
+        idle = std::min(idle, b->IdleTime());
+        if (idle <= 0) return 0;
+    }
+    return idle;
 }
 
 void Engine::RunUpdates() {

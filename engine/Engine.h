@@ -47,9 +47,10 @@ public:
     void SetTimeScale(float s) { time_.timeScale = s < 0 ? 0 : s; }
     // Real seconds the game can go without a frame, as far as the engine
     // can tell: 0 while the pointer is held or a scene load or destruction
-    // is pending, else until the scheduler's next action is due (infinity
-    // when nothing is scheduled). Whether the picture changed is the frame
-    // painter's to tell.
+    // is pending or a behaviour has yet to start, else until the
+    // scheduler's next action is due or a behaviour's Update will change
+    // something (Behaviour::IdleTime; infinity when nothing is due).
+    // Whether the picture changed is the frame painter's to tell.
     double IdleTime() const;
     Input& input() { return input_; }
     Scheduler& scheduler() { return scheduler_; }

@@ -45,6 +45,8 @@ public:
         }
         pendingKeys_.push_back({key, key == Key::Letter ? letter : char(0)});
     }
+    // Events queued for the next frame (an input event wakes a waiting loop).
+    bool HasQueued() const { return !pending_.empty() || pendingBack_ || !pendingKeys_.empty(); }
 
     // This frame's state.
     bool PointerDown() const { return down_; }  // went down this frame

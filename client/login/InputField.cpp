@@ -217,6 +217,12 @@ void InputField::Refresh() {
     }
 }
 
+double InputField::IdleTime() const {
+    if (!caret_ || !focused()) return Behaviour::IdleTime();
+    double t = engine().time().unscaledTime - blinkStart_;
+    return kCaretBlinkSeconds - std::fmod(t, kCaretBlinkSeconds);
+}
+
 void InputField::Update() {
     if (!caret_) return;
     bool on = false;

@@ -81,6 +81,8 @@ public:
 
     void Awake() override;
     void Update() override;
+    // Until the caret blinks next while focused.
+    double IdleTime() const override;
     void OnDisable() override;
     void OnDestroy() override;
     void OnPointerClick(const engine::PointerData&) override { Focus(); }

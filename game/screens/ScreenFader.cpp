@@ -72,6 +72,11 @@ void ScreenFader::ApplyRemoteText(const std::string& text) {
     }
 }
 
+double ScreenFader::IdleTime() const {
+    const bool covered = animator && animator->currentState() == kOutState;
+    return alpha_ == (covered ? 1.f : 0.f) ? Behaviour::IdleTime() : 0;
+}
+
 void ScreenFader::Update() {
     PollRemoteText();
     const bool covered = animator && animator->currentState() == kOutState;

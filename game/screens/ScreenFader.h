@@ -46,6 +46,8 @@ public:
     void Awake() override;
     void Start() override;
     void Update() override;
+    // 0 while fading.
+    double IdleTime() const override;
     void OnDestroy() override;
 
     void GotoScene(int sceneIndex);

@@ -42,6 +42,10 @@ float SelectLevelController::ScrollOffsetFor(const engine::Node* button) const {
     return std::clamp(-0.5f * viewport - y, 0.f, std::max(0.f, content - viewport));
 }
 
+double SelectLevelController::IdleTime() const {
+    return scrolled_ ? Behaviour::IdleTime() : 0;
+}
+
 void SelectLevelController::Update() {
     if (scrolled_) return;
     scrolled_ = true;

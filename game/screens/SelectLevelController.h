@@ -27,6 +27,8 @@ public:
 
     void Start() override;
     void Update() override;
+    // 0 until the first frame has scrolled to the open level.
+    double IdleTime() const override;
     void OnDisable() override;
 
     // The content's vertical offset that brings `button` into view.

@@ -17,6 +17,10 @@ void SnapScroll::GoToPage(int page, bool animate) {
     if (changed && onPageChanged) onPageChanged(page_);
 }
 
+double SnapScroll::IdleTime() const {
+    return dragging_ || glide_ >= 1 ? Behaviour::IdleTime() : 0;
+}
+
 void SnapScroll::Update() {
     if (dragging_ || glide_ >= 1) return;
     glide_ = std::min(1.f, glide_ + static_cast<float>(engine().time().deltaTime) / kGlideSeconds);

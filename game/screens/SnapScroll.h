@@ -27,6 +27,8 @@ public:
     void Previous() { GoToPage(page_ - 1); }
 
     void Update() override;
+    // 0 while gliding to a page.
+    double IdleTime() const override;
     void OnDrag(const engine::PointerData& data) override;
     void OnPointerUp(const engine::PointerData& data) override;
 

@@ -4,6 +4,10 @@
 
 #include <algorithm>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "engine/Log.h"
 #include "engine/Renderer.h"
 
@@ -16,6 +20,12 @@ SdlWindow::SdlWindow(engine::Input& input) : SdlWindow(input, Options{}) {}
 
 SdlWindow::SdlWindow(engine::Input& input, const Options& options)
     : input_(input), gamepads_(std::make_unique<SdlGamepads>(input)) {
+#if defined(__GLIBC__)
+    // See ReleaseFreeHeap: blocks of 4 MiB and more (frame-sized buffers)
+    // always go to the system and back, and a fixed threshold stops glibc
+    // from raising it to serve them from the main heap.
+    mallopt(M_MMAP_THRESHOLD, 4 << 20);
+#endif
     uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                      (options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
     window_ =
@@ -300,6 +310,22 @@ void SdlWindow::PresentDrawn(Capture* capture) {
             engine::Log::Error(std::string("cannot read the window back: ") + SDL_GetError());
     }
     SDL_RenderPresent(renderer_);
+    ReleaseFreeHeap();
+}
+
+void SdlWindow::ReleaseFreeHeap() {
+#if defined(__GLIBC__)
+    // The GL driver (Mesa's llvmpipe at least) allocates and frees large
+    // buffers every frame; glibc served them from the main heap, whose free
+    // holes it keeps: the process grew by 66 MiB per level played while its
+    // live heap stayed near 135 MiB. Besides the fixed mmap threshold,
+    // every few seconds of drawing the heap's free pages go back to the
+    // system (a walk of the heap, well under a frame).
+    if (++presentsSinceTrim_ >= kPresentsPerTrim) {
+        presentsSinceTrim_ = 0;
+        malloc_trim(0);
+    }
+#endif
 }
 
 void SdlWindow::Show(int width, int height, Capture* capture) {

@@ -139,6 +139,9 @@ private:
     void SetPaused(bool minimized, bool focused);
     bool EnsureTexture(int width, int height);
     void Show(int width, int height, Capture* capture);
+    void ReleaseFreeHeap();
+
+    static constexpr int kPresentsPerTrim = 300;
 
     engine::Input& input_;
     std::unique_ptr<SdlGamepads> gamepads_;
@@ -158,6 +161,7 @@ private:
     bool mouseDown_ = false;
     bool fingerDown_ = false;
     int64_t finger_ = 0;
+    int presentsSinceTrim_ = 0;
     std::function<void()> onPause_, onResume_;
     std::function<void(const SDL_Event&)> onOther_;
     std::function<void(const std::string&)> onText_;

@@ -89,6 +89,12 @@ bool AdController::InputHeld() const {
     return in.PointerHeld() || in.PointerDown() || in.BackPressed();
 }
 
+double AdController::IdleTime() const {
+    const double scale = engine().time().timeScale;
+    if (!isNeedTimer || isShowInter || scale <= 0) return Behaviour::IdleTime();
+    return std::max(0.0, static_cast<double>(_timer)) / scale;
+}
+
 void AdController::Update() {
     if (InputHeld() || !isNeedTimer || isShowInter) return;
     _timer -= static_cast<float>(engine().time().deltaTime);

@@ -65,6 +65,8 @@ public:
     void Awake() override;
     void Start() override;
     void Update() override;
+    // Until the interstitial timer runs out (game time).
+    double IdleTime() const override;
     void OnDestroy() override;
 
     void OnInGame();

@@ -62,6 +62,10 @@ void NotificationController::ShowToast(const std::string& text) {
     }
 }
 
+double NotificationController::IdleTime() const {
+    return !pendingToast_.empty() && Toast::instance ? 0 : Behaviour::IdleTime();
+}
+
 void NotificationController::Update() {
     if (!pendingToast_.empty() && Toast::instance) ShowToast(pendingToast_);
 }

@@ -48,6 +48,8 @@ public:
     // Shows a return toast that found no toast on screen (the very first
     // frame, before the first screen has loaded) once a screen has one.
     void Update() override;
+    // 0 while a toast waits to be shown.
+    double IdleTime() const override;
     void OnApplicationPause(bool paused) override;
     void OnApplicationQuit() override { OutGame(); }
 

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "engine/Animator.h"
 #include "engine/DisplayList.h"
 #include "engine/Engine.h"
 #include "engine/SceneRenderer.h"
@@ -65,6 +66,29 @@ TEST(FrameIdleTest, RunningWorkAndAHeldPointerKeepFramesComing) {
     EXPECT_EQ(h.engine().IdleTime(), 0);
     h.Up({10, 10});
     EXPECT_TRUE(std::isinf(h.engine().IdleTime()));
+    // An animator playing a clip, or holding a trigger it will act on next
+    // frame, changes things every frame; resting, it does not.
+    auto* anim = h.engine().CreateNode("anim")->AddComponent<engine::Animator>();
+    anim->AddState({"Show", 0.5f, false, "", [](Node& node, float t) {
+                        node.SetLocalScale({t, t, 1});
+                    }});
+    anim->AddTrigger("show", "Show", "Idle");
+    anim->AddTrigger("never", "Show", "Show");  // no transition from Idle
+    EXPECT_EQ(h.engine().IdleTime(), 0);        // it has yet to start
+    h.Step();
+    EXPECT_TRUE(std::isinf(h.engine().IdleTime()));
+    anim->SetTrigger("never");
+    EXPECT_TRUE(std::isinf(h.engine().IdleTime()));
+    anim->ResetTrigger("never");
+    anim->SetTrigger("show");
+    EXPECT_EQ(h.engine().IdleTime(), 0);
+    h.Step();
+    EXPECT_EQ(anim->currentState(), "Show");
+    EXPECT_EQ(h.engine().IdleTime(), 0);
+    h.Run(0.6);
+    EXPECT_EQ(anim->currentState(), "Idle");
+    EXPECT_TRUE(std::isinf(h.engine().IdleTime()));
+
     // A node destroyed during the frame: the next frame carries it out.
     h.engine().Destroy(n);
     EXPECT_EQ(h.engine().IdleTime(), 0);

@@ -1,7 +1,7 @@
-// The GPU renderer on a real window (an Xvfb display of the test's own
-// when Xvfb is installed, else SDL's display-less dummy driver; SDL picks
-// its OpenGL or software renderer, whichever there is) against the software
-// renderer, and after a lost device.
+// The GPU renderer on a real window (an Xvfb display of the test's own;
+// skipped when Xvfb is not installed; SDL picks its OpenGL renderer (Mesa)
+// or its software one, whichever there is) against the software renderer,
+// and after a lost device.
 
 #include "platform/sdl/GpuRenderer.h"
 
@@ -51,13 +51,12 @@ protected:
         if (xvfb->Ok()) {
             setenv("DISPLAY", xvfb->display().c_str(), 1);
             setenv("SDL_VIDEODRIVER", "x11", 1);
-        } else {
-            setenv("SDL_VIDEODRIVER", "dummy", 1);
         }
     }
     static void TearDownTestSuite() { xvfb.reset(); }
 
     void SetUp() override {
+        if (!xvfb->Ok()) GTEST_SKIP() << "Xvfb is not installed or did not start (package xvfb)";
         sdl = std::make_unique<SdlContext>(SdlContext::Mode::Video);
         if (!sdl->Ok()) GTEST_SKIP() << "no SDL video driver";
         SdlWindow::Options o;

@@ -1,6 +1,6 @@
 // PNG output and image drawing: a written frame reads back identical,
 // write failures name the path, images land 1:1, tinted, flipped the right
-// way up and filtered when shrunk.
+// way up and filtered when shrunk; decoded images stay within a budget.
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -12,6 +12,7 @@
 
 #include "engine/Log.h"
 #include "engine/Resources.h"
+#include "platform/sdl/ImageCache.h"
 #include "platform/sdl/PngWriter.h"
 #include "platform/sdl/SoftwareRenderer.h"
 #include "tests/platform/FrameProbe.h"
@@ -165,6 +166,43 @@ TEST_F(ImageAndPngTest, MissingImageIsLoggedOnceAndIsId0) {
     EXPECT_EQ(r.ImageSize(0), engine::Vec2(0, 0));
     r.DrawImage({}, {0, 0, 10, 10}, 0, {1, 1, 1, 1});
     r.DrawImage({}, {0, 0, 10, 10}, 99, {1, 1, 1, 1});
+    engine::Log::SetStderr(true);
+}
+
+TEST_F(ImageAndPngTest, DecodedImagesStayWithinTheBudgetAndComeBackAlike) {
+    // Each 64x64 image with its half-size levels is about 21.8 KiB: the
+    // budget holds one of them, not two.
+    ImageCache cache(30 * 1024);
+    std::string a = MakePng("a.png", 64, 64, [](int x, int y) -> uint32_t {
+        return 0xFF000000u | static_cast<uint32_t>(x * 4) | (static_cast<uint32_t>(y * 4) << 8);
+    });
+    std::string b = MakePng("b.png", 64, 64, [](int x, int) -> uint32_t {
+        return 0xFF000000u | (static_cast<uint32_t>(x * 4) << 16);
+    });
+    engine::ImageId ia = cache.Load(a), ib = cache.Load(b);
+    ASSERT_NE(ia, 0);
+    ASSERT_NE(ib, 0);
+    EXPECT_EQ(cache.CachedImages(), 1u);
+    EXPECT_LE(cache.CachedBytes(), 30u * 1024);
+    // Dropped pixels keep the id and size, and decode again alike.
+    EXPECT_EQ(cache.Size(ia), engine::Vec2(64, 64));
+    EXPECT_EQ(cache.Decodes(), 2);
+    const ImageCache::Level* level = cache.Pick(ia, 1);
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(cache.Decodes(), 3);
+    EXPECT_EQ(level->width, 64);
+    EXPECT_EQ(level->pixels[static_cast<size_t>(10 * 64 + 5)], 0xFF000000u | 20u | (40u << 8));
+    const ImageCache::Level* small = cache.Pick(ia, 0.25f);  // held: no decode
+    ASSERT_NE(small, nullptr);
+    EXPECT_EQ(small->width, 16);
+    EXPECT_EQ(cache.Decodes(), 3);
+    EXPECT_NE(cache.Pick(ib, 1), nullptr);
+    EXPECT_EQ(cache.Decodes(), 4);
+    EXPECT_EQ(cache.CachedImages(), 1u);
+    // A file gone since: nothing to draw, no crash.
+    std::filesystem::remove(a);
+    engine::Log::SetStderr(false);
+    EXPECT_EQ(cache.Pick(ia, 1), nullptr);
     engine::Log::SetStderr(true);
 }
 

@@ -2,20 +2,26 @@
 // same frames painted whole: frames it skips because nothing changed and
 // frames it repaints only in part must equal a full paint pixel for pixel.
 // Played over the README tour (docs/screenshots/tour.script, through the
-// real start screen, as the program plays it) and over solved levels.
+// real start screen, as the program plays it) and over solved levels. And
+// the window loop's idle waits: the tour played by a loop that sleeps while
+// nothing changes shows, at every frame, what a loop that never sleeps
+// shows.
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
 
+#include "app/FramePacer.h"
 #include "app/Script.h"
 #include "engine/SceneRenderer.h"
 #include "game/GameState.h"
 #include "platform/sdl/SoftwareRenderer.h"
+#include "services/utils/CUtils.h"
 #include "tests/game/PlaySession.h"
 #include "tests/screens/ScreenFlow.h"
 #include "ui/fit/ScreenFit.h"
@@ -90,6 +96,85 @@ TEST(FramePaintTest, TheTourShowsTheSameFramesWithAndWithoutSkippingAndPartialRe
     EXPECT_EQ(e.activeSceneIndex(), Scenes::kPlay);
     EXPECT_GT(check.skipped, 0);
     EXPECT_GT(check.partly, 0);
+}
+
+// The README tour frame by frame on the 60 Hz grid of a display. The
+// script's input arrives on the grid as a window's events would. With
+// `sleep`, the loop runs as the window's: after a frame it asks the pacer
+// how long it may wait, skips the frames of that wait (nothing ticks,
+// nothing is painted, the screen keeps the last picture) and wakes early
+// for input; the frame that ends a wait advances the game by the whole
+// time waited. Without, every frame ticks and is painted whole. What is on
+// screen at each grid frame is kept as a hash of its pixels.
+struct TourFrames {
+    std::vector<uint64_t> shown;
+    long ticked = 0;
+    bool finished = false;
+};
+
+uint64_t Fnv(const std::vector<uint32_t>& px) {
+    uint64_t h = 1469598103934665603ull;
+    for (uint32_t p : px) {
+        h ^= p;
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+TourFrames PlayTour(bool sleep) {
+    CUtils::Random().seed(7);  // letter tilts and compliments alike in both runs
+    engine::SettingsStore store;
+    screens_test::ScreenFlow flow(store);
+    const Vec2 screen{540, 960};
+    flow.Boot({}, screen);
+    engine::Engine& e = flow.engine();
+    platform::SoftwareRenderer target(int(screen.x), int(screen.y));
+    e.SetTextMeasurer(&target);
+    FramePainter painter{{sleep, sleep}};
+    app::FramePacer pacer(60);
+
+    app::ScriptParse script = app::ParseScript(ReadFile(WC_TOUR_SCRIPT));
+    app::ScriptPlayer player(std::move(script.commands), [](const std::string&) {});
+    player.mapPoint = [&e](Vec2 p) {
+        UI::ScreenFit* fit = Scenes::CurrentFit(e);
+        return fit ? fit->LayoutToScreen(p) : p;
+    };
+    TourFrames out;
+    double waitLeft = 0, waited = 0;
+    for (int i = 0; i < 60 * 60 && !player.finished(); ++i) {
+        player.BeforeFrame(e.input(), kFrame);
+        // A wait ends at the first grid frame at or past its deadline.
+        if (waitLeft > kFrame * 1e-3 && !e.input().HasQueued()) {
+            waitLeft -= kFrame;
+            waited += kFrame;
+            out.shown.push_back(out.shown.back());
+            continue;
+        }
+        e.Tick(waited + kFrame);
+        ++out.ticked;
+        waited = 0;
+        FramePainter::Result r = painter.Paint(e, target);
+        out.shown.push_back(Fnv(target.Pixels()));
+        waitLeft = sleep ? pacer.IdleWait(r.painted, e.IdleTime()) - kFrame : 0;
+    }
+    out.finished = player.finished();
+    return out;
+}
+
+TEST(FramePaintTest, TheTourShowsTheSameFramesWhetherTheLoopSleepsWhenIdleOrNot) {
+    const TourFrames always = PlayTour(false);
+    const TourFrames sleeping = PlayTour(true);
+    ASSERT_TRUE(always.finished);
+    ASSERT_TRUE(sleeping.finished);
+    ASSERT_EQ(sleeping.shown.size(), always.shown.size());
+    size_t differing = 0, first = 0;
+    for (size_t i = 0; i < always.shown.size(); ++i)
+        if (sleeping.shown[i] != always.shown[i] && differing++ == 0) first = i;
+    EXPECT_EQ(differing, 0u) << "first at frame " << first << " of " << always.shown.size();
+    // The sleeping loop did sleep: more than a second of the tour's frames
+    // were never ticked.
+    EXPECT_LT(sleeping.ticked, always.ticked - 60)
+        << sleeping.ticked << " of " << always.ticked << " frames ticked";
 }
 
 std::vector<std::string> Answers(int world, int subWorld, int level) {

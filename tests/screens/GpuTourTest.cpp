@@ -2,8 +2,8 @@
 // screen) drawn by the GPU renderer in a window and by the software
 // renderer: at every screenshot of the tour the two pictures agree within
 // the tolerance below. The window is on an Xvfb display of the test's own
-// when Xvfb is installed, else on SDL's dummy driver; SDL picks its OpenGL
-// or software renderer, whichever there is.
+// (skipped when Xvfb is not installed); SDL picks its OpenGL renderer
+// (Mesa) or its software one, whichever there is.
 
 #include <gtest/gtest.h>
 
@@ -39,12 +39,9 @@ constexpr int kW = 540, kH = 960;
 
 TEST(GpuTourTest, TheGpuAndSoftwareRenderersAgreeOnTheReadmeTour) {
     testing_support::XvfbDisplay xvfb;
-    if (xvfb.Ok()) {
-        setenv("DISPLAY", xvfb.display().c_str(), 1);
-        setenv("SDL_VIDEODRIVER", "x11", 1);
-    } else {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-    }
+    if (!xvfb.Ok()) GTEST_SKIP() << "Xvfb is not installed or did not start (package xvfb)";
+    setenv("DISPLAY", xvfb.display().c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
     platform::SdlContext sdl(platform::SdlContext::Mode::Video);
     if (!sdl.Ok()) GTEST_SKIP() << "no SDL video driver";
 
@@ -76,7 +73,7 @@ TEST(GpuTourTest, TheGpuAndSoftwareRenderersAgreeOnTheReadmeTour) {
         engine::SceneRenderer::Draw(e, gpu, {0, 0, 0, 1});
         PixelDiff d = PixelDiff::Of(gpu.Pixels(), software.Pixels());
         ASSERT_TRUE(d.sameSize) << name;
-        std::printf("%s mean %f far %f\n", name.c_str(), d.mean, d.farShare);
+        ::testing::Test::RecordProperty(name + ".mean", std::to_string(d.mean));
         EXPECT_LT(d.mean, kMeanLevels) << name;
         EXPECT_LT(d.farShare, kFarShare) << name;
         window.PresentDrawn();

@@ -206,6 +206,10 @@ void ModMenu::Start() {
     if (keepScreenOn) keepScreenOn();
 }
 
+double ModMenu::IdleTime() const {
+    return movedOn_ ? Behaviour::IdleTime() : 0;
+}
+
 void ModMenu::Update() {
     if (!Client::IsInited()) return;
     if (stage_ != Stage::Failed) stage_ = Stage::Ready;

@@ -102,6 +102,8 @@ public:
     void Awake() override;
     void Start() override;
     void Update() override;
+    // 0 until it has moved on from the start screen.
+    double IdleTime() const override;
     void OnDestroy() override;
     void OnApplicationPause(bool paused) override;
 

@@ -73,6 +73,10 @@ engine::Node* WaitTip::Ring() const {
     return node()->Find("Card/Ring");
 }
 
+double WaitTip::IdleTime() const {
+    return Ring() ? 0 : Behaviour::IdleTime();
+}
+
 void WaitTip::Update() {
     // Real time: the indicator keeps turning while the game is paused.
     if (engine::Node* ring = Ring()) {

@@ -27,6 +27,8 @@ public:
     static engine::Node* Build(engine::Node* parent);
 
     void Update() override;
+    // 0: the ring turns every frame.
+    double IdleTime() const override;
     void OnDestroy() override;
 
 private:
