@@ -200,7 +200,7 @@ TEST_F(ImageAndPngTest, DecodedImagesStayWithinTheBudgetAndComeBackAlike) {
     EXPECT_EQ(cache.Decodes(), 4);
     EXPECT_EQ(cache.CachedImages(), 1u);
     // A file gone since: nothing to draw, no crash.
-    std::filesystem::remove(a);
+    std::filesystem::remove(dir / a);
     engine::Log::SetStderr(false);
     EXPECT_EQ(cache.Pick(ia, 1), nullptr);
     engine::Log::SetStderr(true);
