@@ -430,27 +430,41 @@ TEST_F(FocusPlayTest, LandscapeMenuScreensUseTheWidth) {
         for (const char* name : c.labels)
             boxes.emplace_back(name, engine::FocusNavigator::BoxOf(flow.Find(name)));
         if (c.scene == Scenes::kWorldMap) {
-            // The page on show: its header, and no card of another page.
-            int page = 0;
-            Node* content = flow.Find("ScrollContent");
-            for (size_t i = 0; i < content->ChildCount(); ++i) {
-                Node* p = content->Child(i);
-                const RectF box = engine::FocusNavigator::BoxOf(p);
-                const bool onScreen = box.xMax() > 1 && box.x < kTv.x - 1;
-                if (box.x > -1 && box.xMax() < kTv.x + 1) {
-                    boxes.emplace_back("Header", engine::FocusNavigator::BoxOf(p->Find("Header")));
-                    Node* items = p->Find("Items");
-                    ASSERT_EQ(items->ChildCount(), 5u);
-                    for (size_t k = 0; k < items->ChildCount(); ++k)
-                        if (!taken.count(items->Child(k)))
-                            boxes.emplace_back("sub-world " + std::to_string(k + 1),
-                                               engine::FocusNavigator::BoxOf(items->Child(k)));
-                    ++page;
-                } else {
-                    EXPECT_FALSE(onScreen) << "world page " << i << " shows in part";
+            // The page on show: its header and cards, and no card of
+            // another page; the next-page arrow shows the next one whole.
+            Node* shown = nullptr;
+            auto shownPage = [&]() -> Node* {
+                Node* whole = nullptr;
+                Node* content = flow.Find("ScrollContent");
+                for (size_t i = 0; i < content->ChildCount(); ++i) {
+                    Node* p = content->Child(i);
+                    const RectF box = engine::FocusNavigator::BoxOf(p);
+                    if (box.x > -1 && box.xMax() < kTv.x + 1) {
+                        EXPECT_EQ(whole, nullptr) << "two world pages on show";
+                        whole = p;
+                    } else {
+                        EXPECT_FALSE(box.xMax() > 1 && box.x < kTv.x - 1)
+                            << "world page " << i << " shows in part";
+                    }
                 }
-            }
-            EXPECT_EQ(page, 1) << "one world page on show";
+                return whole;
+            };
+            shown = shownPage();
+            ASSERT_NE(shown, nullptr);
+            boxes.emplace_back("Header", engine::FocusNavigator::BoxOf(shown->Find("Header")));
+            Node* items = shown->Find("Items");
+            ASSERT_EQ(items->ChildCount(), 5u);
+            for (size_t k = 0; k < items->ChildCount(); ++k)
+                if (!taken.count(items->Child(k)))
+                    boxes.emplace_back("sub-world " + std::to_string(k + 1),
+                                       engine::FocusNavigator::BoxOf(items->Child(k)));
+            engine::FocusNavigator::Activate(flow.Find("NextPage"));
+            flow.harness().Run(0.6);
+            Node* next = shownPage();
+            EXPECT_EQ(next, flow.Find("ScrollContent")->Child(1));
+            engine::FocusNavigator::Activate(flow.Find("PreviousPage"));
+            flow.harness().Run(0.6);
+            EXPECT_EQ(shownPage(), shown);
         }
         ASSERT_GT(boxes.size(), 5u);
         float left = kTv.x, right = 0;
