@@ -34,10 +34,11 @@ rm -rf "$svc"
 tmp="$(mktemp -d)"
 run 1080x2520 360 "$here/sizes.script" "$tmp"
 mv "$tmp/play.png" "$here/play-1080x2520.png"
-run 2048x1536 640 "$here/sizes.script" "$tmp"
+run 2048x1536 640 "$here/sizes-wide.script" "$tmp"
 mv "$tmp/play.png" "$here/play-2048x1536.png"
-# The TV build at 1920x1080 with the remote's keys: the landscape play
-# screen and the pause dialog, with their focus.
+# The TV build at 1920x1080 with the remote's keys: the landscape home
+# screen, world map and level select, the play screen and the pause
+# dialog, with their focus.
 run 1920x1080 1920 "$here/tv.script" "$here" --tv
 # The advertisement cards at 540x960: the banner and the video card in the
 # game, the interstitial card from the plug-in's own pictures.

@@ -20,9 +20,13 @@ HeaderSmall* HeaderSmall::Build(Node* root) {
     using namespace ScreenKit;
     Node* bar = root->AddChild("HeaderSmall");
     bar->StretchToParent();
-    Node* balance = StarBalance(bar, "HeaderBalance", 900);
+    // At the right end of the top strip, of the portrait column or of a
+    // landscape layout.
+    const engine::Vec2 size = root->Size();
+    const float right = size.x > size.y ? size.x : 1080;
+    Node* balance = StarBalance(bar, "HeaderBalance", right - 180);
 
-    Node* n = TopBox(bar, "HeaderVideoButton", 700, 90, {110, 110});
+    Node* n = TopBox(bar, "HeaderVideoButton", right - 380, 90, {110, 110});
     Shadow(n, 0, engine::Shape::Kind::Ellipse);
     Node* face = n->AddChild("Face");
     face->StretchToParent();

@@ -32,10 +32,10 @@ engine::Engine::SceneBuilder Fitted(engine::Engine::SceneBuilder inner, bool lan
 void Register(engine::Engine& engine, engine::Engine::SceneBuilder menu) {
     // The order gives the indices above.
     engine.RegisterScene(kMenuName, Fitted(std::move(menu)));
-    engine.RegisterScene(kWorldMapName, Fitted(WorldMapScreen::Build));
-    engine.RegisterScene(kLevelSelectName, Fitted(LevelSelectScreen::Build));
+    engine.RegisterScene(kWorldMapName, Fitted(WorldMapScreen::Build, true));
+    engine.RegisterScene(kLevelSelectName, Fitted(LevelSelectScreen::Build, true));
     engine.RegisterScene(kPlayName, Fitted(PlayScreen::Build, true));
-    engine.RegisterScene(kHomeName, Fitted(HomeScreen::Build));
+    engine.RegisterScene(kHomeName, Fitted(HomeScreen::Build, true));
 }
 
 UI::ScreenFit* CurrentFit(const engine::Engine& engine) {

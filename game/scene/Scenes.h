@@ -7,7 +7,9 @@
 //
 // Every scene is registered through Fitted: its builder runs inside a
 // fitted root (UI::ScreenFit with filler edges and a safe panel) and gets
-// the layout frame of the 1080x1920 reference size as its root.
+// the layout frame of the 1080x1920 reference size as its root, or of
+// 1920x1080 for the home screen, the world map, the level select and the
+// play screen on a screen wider than tall.
 
 #include <string>
 

@@ -114,8 +114,12 @@ Shape* Sky(Node* root, int world) {
         Vec2 c;
         float r, a;
     } spots[] = {{{160, 1500}, 260, 0.08f}, {{960, 1250}, 340, 0.06f}, {{880, 240}, 300, 0.07f}};
+    // Placed for the portrait column, spread over a landscape layout.
+    const Vec2 size = root->Size();
+    const Vec2 spread = size.x > size.y ? Vec2{size.x / 1080, size.y / 1920} : Vec2{1, 1};
     for (const auto& s : spots)
-        Fill(Box(bg, "Spot", s.c, {2 * s.r, 2 * s.r}), {1, 1, 1, s.a}, 0, Shape::Kind::Ellipse);
+        Fill(Box(bg, "Spot", {s.c.x * spread.x, s.c.y * spread.y}, {2 * s.r, 2 * s.r}),
+             {1, 1, 1, s.a}, 0, Shape::Kind::Ellipse);
     // On a fitted screen, the filler bars take the sky's tone.
     if (auto* fit = root->GetComponentInParent<UI::ScreenFit>()) {
         auto* tint = bg->AddComponent<EdgeTint>();

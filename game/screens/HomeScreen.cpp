@@ -39,8 +39,8 @@ namespace {
 constexpr int kStarLayerOrder = 60;
 
 // "WORD" on four tilted letter tiles, "CONNECT" below.
-void BuildLogo(Node* root) {
-    Node* logo = Box(root, "Logo", {540, 1500}, {900, 420});
+void BuildLogo(Node* root, Vec2 at) {
+    Node* logo = Box(root, "Logo", at, {900, 420});
     const char* letters[] = {"W", "O", "R", "D"};
     const float tilts[] = {-0.08f, 0.05f, -0.04f, 0.07f};
     for (int i = 0; i < 4; ++i) {
@@ -60,14 +60,14 @@ void BuildLogo(Node* root) {
 }
 
 // The progress card: world name, level number and a bar over all levels.
-void BuildProgress(Node* root) {
+void BuildProgress(Node* root, Vec2 at) {
     int w = 0, s = 0, l = 0;
     HomeController::ContinuePosition(w, s, l);
     const bool finished = Prefs::unlockedWorld() >= Const::NUM_WORLD;
     const int number = HomeController::LevelNumber(w, s, l);
     const int total = HomeController::TotalLevels();
 
-    Node* card = Box(root, "ProgressCard", {540, 1080}, {820, 270});
+    Node* card = Box(root, "ProgressCard", at, {820, 270});
     Shadow(card, 48);
     Node* face = card->AddChild("Face");
     face->StretchToParent();
@@ -101,7 +101,7 @@ T* RoundTopButton(Node* root, const char* name, float x, const std::string& icon
 // The top bar: the free-stars video button and the settings on the left,
 // the star balance (target of the reward flight) with the shop's "+" on the
 // right. Returns the balance.
-Node* BuildTopBar(Node* root) {
+Node* BuildTopBar(Node* root, float balanceX) {
     auto* video = RoundTopButton<RewardedButton>(root, "FreeStarsButton", 90, "\u25B6", 56);
     Node* badge = video->node()->AddChild("Badge");
     badge->SetSize({96, 50});
@@ -117,7 +117,7 @@ Node* BuildTopBar(Node* root) {
     settings->dialogType = DialogType::Settings;
     settings->dialogShow = DialogShow::REPLACE_CURRENT;
 
-    Node* balance = StarBalance(root, "StarBalance", 880);
+    Node* balance = StarBalance(root, "StarBalance", balanceX);
 
     // "+" at the pill's left end opens the shop.
     Node* plus = balance->AddChild("ShopButton");
@@ -140,19 +140,20 @@ void HomeScreen::Build(engine::Engine& /*engine*/, Node* root) {
     home->music = "Menu";
     control->AddComponent<ShowBanner>();
 
+    const Spots& at = SpotsFor(root->Size());
     int w = 0, s = 0, l = 0;
     HomeController::ContinuePosition(w, s, l);
     Sky(root, w);
-    BuildLogo(root);
-    BuildProgress(root);
+    BuildLogo(root, at.logo);
+    BuildProgress(root, at.progress);
 
     // Play leads to the world map; the world map plays its own music.
-    auto* play = Pill<engine::Button>(root, "PlayButton", {kPlayX, kPlayY}, {600, 180}, "PLAY",
+    auto* play = Pill<engine::Button>(root, "PlayButton", at.play, {600, 180}, "PLAY",
                                       Theme::kAccent, Theme::kWhite, 84);
     play->AddOnClick([home] { home->OnClick(HomeController::PLAY); });
     play->node()->AddComponent<engine::Focusable>()->preferred = true;
 
-    Node* social = Box(root, "SocialButton", {kSocialX, kSocialY}, {130, 130});
+    Node* social = Box(root, "SocialButton", at.social, {130, 130});
     Shadow(social, 0, Shape::Kind::Ellipse);
     Node* face = social->AddChild("Face");
     face->StretchToParent();
@@ -161,13 +162,14 @@ void HomeScreen::Build(engine::Engine& /*engine*/, Node* root) {
     social->AddComponent<engine::Button>()->AddOnClick(
         [home] { home->OnClick(HomeController::FACEBOOK); });
 
-    auto* share = Pill<engine::Button>(root, "ShareButton", {kShareX, kShareY}, {240, 110}, "Share",
+    auto* share = Pill<engine::Button>(root, "ShareButton", at.share, {240, 110}, "Share",
                                        Theme::kButtonFace, Theme::kInk, 48);
     share->AddOnClick([home] { home->OnShareBtnClick(); });
 
     // The finger points at Play from its lower right (offsets from the centre).
-    home->finger = Finger(root, {kPlayX + 190 - 540, kPlayY - 100 - 960});
-    home->starEndPos = BuildTopBar(root);
+    const Vec2 middle = root->Size() * 0.5f;
+    home->finger = Finger(root, {at.play.x + 190 - middle.x, at.play.y - 100 - middle.y});
+    home->starEndPos = BuildTopBar(root, at.balanceX);
 
     // The reward flight's stars, above everything of the screen.
     Node* pool = root->AddChild("StarPool");
@@ -178,7 +180,7 @@ void HomeScreen::Build(engine::Engine& /*engine*/, Node* root) {
     home->starPool->makeIcon = home->starObj;
 
     // The daily puzzle and the statistics open as pages over the screen.
-    auto* daily = Pill<ButtonOpenDialog>(root, "DailyButton", {kDailyX, kDailyY}, {520, 130},
+    auto* daily = Pill<ButtonOpenDialog>(root, "DailyButton", at.daily, {520, 130},
                                          "\u2600 DAILY", Theme::kWhite, Theme::kAccentDark, 56);
     daily->dialogType = DialogType::Daily;
     daily->dialogShow = DialogShow::REPLACE_CURRENT;

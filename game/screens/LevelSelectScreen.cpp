@@ -41,22 +41,30 @@ void LevelSelectScreen::Build(engine::Engine& /*engine*/, Node* root) {
     Sky(root, GameState::currentWorld);
     SceneTemplates::Create(root);
 
-    auto* back = Pill<ButtonGotoScene>(root, "BackButton", {110, 1830}, {150, 110}, "\u2039",
+    const engine::Vec2 size = root->Size();
+    const bool landscape = size.x > size.y;
+    auto* back = Pill<ButtonGotoScene>(root, "BackButton", {110, size.y - 90}, {150, 110}, "\u2039",
                                        Theme::kButtonFace, Theme::kAccentDark, 120);
     back->sceneIndex = Scenes::kWorldMap;
     back->useBackKey = true;
-    Label(TopBox(root, "Title", 540, 90, {700, 100}), Title(), 62, Theme::kWhite);
-    Label(TopBox(root, "Progress", 540, 170, {700, 60}),
+    Label(landscape ? TopBox(root, "Title", size.x / 2, 70, {700, 80})
+                    : TopBox(root, "Title", 540, 90, {700, 100}),
+          Title(), 62, Theme::kWhite);
+    Label(landscape ? TopBox(root, "Progress", size.x / 2, 135, {700, 50})
+                    : TopBox(root, "Progress", 540, 170, {700, 60}),
           WorldItem::ProgressText(GameState::currentWorld, GameState::currentSubWorld) + " solved",
           42, {1, 1, 1, 0.88f}, Theme::kFont);
 
     Node* mainUI = root->AddChild("MainUI");
     mainUI->StretchToParent();
-    Node* view = Box(mainUI, "ScrollRect", {540, kViewCenterY}, {kViewWidth, kViewHeight});
+    Node* view = landscape ? Box(mainUI, "ScrollRect", {size.x / 2, kLandscapeViewCenterY},
+                                 {kLandscapeViewWidth, kLandscapeViewHeight})
+                           : Box(mainUI, "ScrollRect", {540, kViewCenterY}, {kViewWidth, kViewHeight});
     Node* content = view->AddChild("ScrollContent");
     content->SetAnchors({0.5f, 1}, {0.5f, 1});
     content->SetPivot({0.5f, 1});
     content->SetAnchoredPosition({0, 0});
+    if (landscape) controller->columns = kLandscapeColumns;
     controller->mainUI = mainUI;
     controller->scrollRect = view;
     controller->scrollContent = content;

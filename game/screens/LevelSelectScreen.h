@@ -15,6 +15,11 @@ public:
 
     // The viewport over the grid, in reference units from the bottom.
     static constexpr float kViewCenterY = 900, kViewHeight = 1500, kViewWidth = 1000;
+    // On a landscape layout (1920x1080): a wider grid under a slimmer top
+    // bar, three rows of seven on show.
+    static constexpr float kLandscapeViewCenterY = 460, kLandscapeViewHeight = 900,
+                           kLandscapeViewWidth = 1800;
+    static constexpr int kLandscapeColumns = 7;
 
     static void Build(engine::Engine& engine, engine::Node* root);
 };

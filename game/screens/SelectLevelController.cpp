@@ -16,14 +16,16 @@ void SelectLevelController::Start() {
     SceneTemplates* templates = SceneTemplates::instance;
     if (!scrollContent || !templates || !templates->levelButton) return;
     const int n = Brisk::Utils::GetNumLevels(GameState::currentWorld, GameState::currentSubWorld);
-    const int rows = (n + kColumns - 1) / kColumns;
-    scrollContent->SetSize({kCellWidth * kColumns, kCellHeight * static_cast<float>(rows)});
+    const int perRow = std::max(1, columns);
+    const int rows = (n + perRow - 1) / perRow;
+    scrollContent->SetSize(
+        {kCellWidth * static_cast<float>(perRow), kCellHeight * static_cast<float>(rows)});
     for (int i = 0; i < n; ++i) {
         LevelButton* b = templates->levelButton(scrollContent);
         engine::Node* bn = b->node();
         bn->SetLocalScale({1, 1, 1});
         // Grid cells from the content's top edge, left to right.
-        const int col = i % kColumns, row = i / kColumns;
+        const int col = i % perRow, row = i / perRow;
         bn->SetAnchors({0, 1}, {0, 1});
         bn->SetAnchoredPosition({kCellWidth * (static_cast<float>(col) + 0.5f),
                                  -kCellHeight * (static_cast<float>(row) + 0.5f)});

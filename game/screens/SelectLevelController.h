@@ -17,6 +17,8 @@ public:
 
     SelectLevelController() { sceneName = "LevelSelect"; }
 
+    // Buttons to a row of the grid (more on a landscape screen).
+    int columns = kColumns;
     engine::Node* mainUI = nullptr;
     engine::Node* scrollContent = nullptr;
     // The viewport over the content.

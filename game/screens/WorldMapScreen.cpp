@@ -52,10 +52,14 @@ Node* PlayIcon(Node* parent, bool done) {
     return n;
 }
 
-void BuildCard(Node* items, int world, int subWorld) {
+bool Landscape(Vec2 size) {
+    return size.x > size.y;
+}
+
+void BuildCard(Node* items, int world, int subWorld, Vec2 pageSize) {
     using W = WorldMapScreen;
-    float y = W::kCardTopY - W::kCardStep * static_cast<float>(subWorld);
-    Node* card = Box(items, "WorldItem", {W::kCardX, y}, {W::kCardWidth, W::kCardHeight});
+    const float width = Landscape(pageSize) ? W::kLandscapeCardWidth : W::kCardWidth;
+    Node* card = Box(items, "WorldItem", W::CardCenter(subWorld, pageSize), {width, W::kCardHeight});
     Shadow(card, 44);
     Node* face = card->AddChild("Face");
     face->StretchToParent();
@@ -63,7 +67,7 @@ void BuildCard(Node* items, int world, int subWorld) {
 
     auto* item = card->AddComponent<WorldItem>();
     const bool done = WorldItem::StatusOf(world, subWorld) == WorldItem::Status::Done;
-    Node* badge = CenterBox(card, "NumberBack", {-340, 0}, {130, 130});
+    Node* badge = CenterBox(card, "NumberBack", {110 - width / 2, 0}, {130, 130});
     item->itemNumberBack = Fill(badge, Theme::World(world).skyBottom, 0, Shape::Kind::Ellipse);
     Node* number = badge->AddChild("Number");
     number->StretchToParent();
@@ -78,7 +82,7 @@ void BuildCard(Node* items, int world, int subWorld) {
     item->processText = Label(progress, "", 42, done ? Theme::kDone : Theme::kMuted);
     item->processText->style.hAlign = engine::HAlign::Left;
 
-    Node* icons = CenterBox(card, "Icons", {350, 0}, {110, 110});
+    Node* icons = CenterBox(card, "Icons", {width / 2 - 100, 0}, {110, 110});
     item->play = PlayIcon(icons, done);
     item->playUnactive = Padlock(icons);
     auto* button = card->AddComponent<engine::Button>();
@@ -86,12 +90,15 @@ void BuildCard(Node* items, int world, int subWorld) {
     item->button = button;
 }
 
-Node* BuildPage(Node* content, int world) {
+Node* BuildPage(Node* content, int world, Vec2 size) {
     Node* page = content->AddChild("WorldPage");
     page->SetAnchors({0, 0}, {0, 0});
     page->SetPivot({0, 0});
-    page->SetSize({1080, 1920});
-    Node* header = Box(page, "Header", {540, 1650}, {900, 150});
+    page->SetSize(size);
+    const Vec2 headerAt = Landscape(size)
+                              ? Vec2{size.x / 2, WorldMapScreen::kLandscapeHeaderY}
+                              : Vec2{540, 1650};
+    Node* header = Box(page, "Header", headerAt, {900, 150});
     Label(CenterBox(header, "World", {0, 40}, {900, 60}), "WORLD " + std::to_string(world + 1), 46,
           {1, 1, 1, 0.85f});
     Label(CenterBox(header, "Name", {0, -30}, {900, 90}), Theme::World(world).name, 76,
@@ -99,13 +106,13 @@ Node* BuildPage(Node* content, int world) {
     Node* items = page->AddChild("Items");
     items->StretchToParent();
     for (int s = 0; s < Const::NUM_SUBWORLD; ++s)
-        BuildCard(items, world, s);
+        BuildCard(items, world, s, size);
     return page;
 }
 
 // A round arrow button at the bottom edge.
-engine::Button* Arrow(Node* root, const char* name, float x, const char* glyph) {
-    Node* n = Box(root, name, {x, WorldMapScreen::kArrowY}, {130, 130});
+engine::Button* Arrow(Node* root, const char* name, Vec2 at, const char* glyph) {
+    Node* n = Box(root, name, at, {130, 130});
     Shadow(n, 0, Shape::Kind::Ellipse);
     Node* face = n->AddChild("Face");
     face->StretchToParent();
@@ -117,6 +124,17 @@ engine::Button* Arrow(Node* root, const char* name, float x, const char* glyph) 
 }
 
 }  // namespace
+
+Vec2 WorldMapScreen::CardCenter(int subWorld, Vec2 pageSize) {
+    const auto s = static_cast<float>(subWorld);
+    if (!Landscape(pageSize)) return {kCardX, kCardTopY - kCardStep * s};
+    // Two to a row; an odd last card sits in the middle.
+    const int row = subWorld / 2, column = subWorld % 2;
+    const bool alone = column == 0 && subWorld == Const::NUM_SUBWORLD - 1;
+    const float x = pageSize.x / 2 +
+                    (alone ? 0.f : (static_cast<float>(column) - 0.5f) * kLandscapeColumnStep);
+    return {x, kLandscapeCardTopY - kLandscapeCardStep * static_cast<float>(row)};
+}
 
 void WorldMapScreen::Build(engine::Engine& /*engine*/, Node* root) {
     Node* control = root->AddChild("WorldController");
@@ -135,8 +153,10 @@ void WorldMapScreen::Build(engine::Engine& /*engine*/, Node* root) {
     content->SetAnchors({0, 0}, {0, 1});
     content->SetPivot({0, 0.5f});
     content->SetAnchoredPosition({0, 0});
+    const Vec2 size = root->Size();
+    const bool landscape = Landscape(size);
     for (int w = 0; w < Const::NUM_WORLD; ++w)
-        BuildPage(content, w);
+        BuildPage(content, w, size);
     auto* snap = mainUI->AddComponent<SnapScroll>();
     snap->content = content;
     snap->pageCount = Const::NUM_WORLD;
@@ -145,7 +165,7 @@ void WorldMapScreen::Build(engine::Engine& /*engine*/, Node* root) {
     controller->snapScroll = snap;
 
     // Top bar: back to the home screen (also the back key).
-    auto* back = Pill<ButtonGotoScene>(root, "BackButton", {110, 1830}, {150, 110}, "\u2039",
+    auto* back = Pill<ButtonGotoScene>(root, "BackButton", {110, size.y - 90}, {150, 110}, "\u2039",
                                        Theme::kButtonFace, Theme::kAccentDark, 120);
     back->sceneIndex = Scenes::kHome;
     back->useBackKey = true;
@@ -153,12 +173,13 @@ void WorldMapScreen::Build(engine::Engine& /*engine*/, Node* root) {
     HeaderSmall::Build(root);
 
     // Bottom bar: page arrows and dots.
-    Arrow(root, "PreviousPage", 120, "\u2039")->AddOnClick([snap] { snap->Previous(); });
-    Arrow(root, "NextPage", 960, "\u203A")->AddOnClick([snap] { snap->Next(); });
+    const float arrowY = landscape ? kLandscapeArrowY : kArrowY;
+    Arrow(root, "PreviousPage", {120, arrowY}, "\u2039")->AddOnClick([snap] { snap->Previous(); });
+    Arrow(root, "NextPage", {size.x - 120, arrowY}, "\u203A")->AddOnClick([snap] { snap->Next(); });
     std::vector<Shape*> dots;
     for (int w = 0; w < Const::NUM_WORLD; ++w) {
-        float x = 540 + 44 * (static_cast<float>(w) - 4.5f);
-        dots.push_back(Fill(Box(root, "Dot", {x, kArrowY}, {24, 24}), {1, 1, 1, 0.45f}, 0,
+        float x = size.x / 2 + 44 * (static_cast<float>(w) - 4.5f);
+        dots.push_back(Fill(Box(root, "Dot", {x, arrowY}, {24, 24}), {1, 1, 1, 0.45f}, 0,
                             Shape::Kind::Ellipse));
     }
     // The sky and the dots follow the page.
@@ -177,8 +198,9 @@ void WorldMapScreen::Build(engine::Engine& /*engine*/, Node* root) {
     snap->onPageChanged = showPage;
 
     // The finger points at the play icon of the sub-world in progress.
-    const float cardY =
-        kCardTopY - kCardStep * static_cast<float>(std::min(Prefs::unlockedSubWorld(), 4));
-    controller->finger = Finger(root, {kCardX + 350 - 540 + 40, cardY - 960 - 95});
+    const Vec2 card = CardCenter(std::min(Prefs::unlockedSubWorld(), 4), size);
+    const float iconX = (landscape ? kLandscapeCardWidth : kCardWidth) / 2 - 100;
+    controller->finger =
+        Finger(root, {card.x + iconX - size.x / 2 + 40, card.y - size.y / 2 - 95});
     ScreenDialogs::Install(root);
 }

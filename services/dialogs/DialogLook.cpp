@@ -1,5 +1,7 @@
 #include "services/dialogs/DialogLook.h"
 
+#include <algorithm>
+
 #include "engine/AlphaGroup.h"
 #include "engine/Focusable.h"
 #include "engine/Animator.h"
@@ -87,8 +89,19 @@ Node* PillButton(Node* card, const std::string& label, Vec2 center, Color color,
 std::string Animate(Node* dialogRoot, Node* card) {
     auto* group = dialogRoot->GetComponent<AlphaGroup>();
     auto* anim = dialogRoot->AddComponent<Animator>();
-    auto pose = [group, card](float alpha, float scale) {
+    // A card taller or wider than the screen it opens on (a landscape
+    // layout is 1080 units tall) shows smaller, whole, clear of the banner
+    // strip at the bottom edge (and as far from the top).
+    auto fit = [dialogRoot, card] {
+        constexpr float kSideMargin = 40, kBannerMargin = 100;
+        const Vec2 room = dialogRoot->Size(), size = card->Size();
+        if (room.x <= 0 || room.y <= 0 || size.x <= 0 || size.y <= 0) return 1.f;
+        return std::min({1.f, (room.x - kSideMargin) / size.x,
+                         (room.y - 2 * kBannerMargin) / size.y});
+    };
+    auto pose = [group, card, fit](float alpha, float scale) {
         if (group) group->alpha = alpha;
+        scale *= fit();
         card->SetLocalScale({scale, scale, 1});
     };
     anim->AddState({"Show", kShowSeconds, false, "Idle", [pose](Node&, float t) {

@@ -265,11 +265,11 @@ TEST_F(ProgramTest, PhoneLifecycleEventsAndBackOnTheHomeScreen) {
 
 TEST_F(ProgramTest, HeadlessScreensOfOtherSizesAndTheirScreenshots) {
     std::string data = (dir_ / "data").string();
-    // Script points are in the 1080x1920 layout: the same taps lead from
-    // the home screen's Play to the first level on a landscape screen.
+    // Script points are in the screen's layout, 1920x1080 on a landscape
+    // screen: Play, the first sub-world's card, the first level.
     std::string script = Write("wide.txt",
-                               "wait 1.5\nscreenshot home\ntap 540 760\nwait 1\n"
-                               "tap 540 1446\nwait 1\ntap 167 1501\nwait 1.5\n"
+                               "wait 1.5\nscreenshot home\ntap 1400 640\nwait 1\n"
+                               "tap 500 770\nwait 1\ntap 216 710\nwait 1.5\n"
                                "screenshot play\n");
     Result r = Run({"--headless", "--screen", "2048x1536", "--data-dir", data, "--script", script,
                     "--screenshot-dir", (dir_ / "shots").string()});

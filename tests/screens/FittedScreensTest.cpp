@@ -165,9 +165,11 @@ TEST_F(FittedScreensTest, TapsLandOnTheRightButtonsAfterAResize) {
     flow.harness().Run(1);
     EXPECT_EQ(flow.screen(), Scenes::kWorldMap);
 
+    // The world map was built for the landscape screen (1920x1080 layout).
     // A window grown to a tall phone: the back button in the top bar.
+    ASSERT_EQ(Fit()->Layout->Size(), (Vec2{1920, 1080}));
     Resize({1080, 2520});
-    flow.harness().Tap(Screen({110, 1830}));
+    flow.harness().Tap(Screen({110, 990}));
     flow.harness().Run(1);
     EXPECT_EQ(flow.screen(), Scenes::kHome);
 }

@@ -308,10 +308,14 @@ TEST_F(FocusPlayTest, EveryScreenAndDialogHasAConnectedFocus) {
     Press(Key::Ok);
     flow.harness().Step();
     WaitSettled();
+    ASSERT_EQ(flow.screen(), Scenes::kWorldMap);
+    ExpectConnected("world map");
     FocusOn(nav().Focused());
     Press(Key::Ok);
     flow.harness().Run(kChange);
     WaitSettled();
+    ASSERT_EQ(flow.screen(), Scenes::kLevelSelect);
+    ExpectConnected("level select");
     Press(Key::Ok);  // the level select's current level
     flow.harness().Run(kChange);
     WaitSettled();
@@ -383,6 +387,121 @@ TEST_F(FocusPlayTest, LandscapeBoardCellsAndWheelLettersAreTwoAndAHalfTimesAsLar
                     level + 1, cellL, cellP * shown, cellRatio, letterRatio);
         EXPECT_GE(cellRatio, 2.5f);
         EXPECT_GE(letterRatio, 2.5f);
+    }
+}
+
+// The menu screens at 1920x1080: their buttons and the labels around them
+// lie on the screen, none over another, and spread wider than the portrait
+// column would (1080 x 1080/1920 px). The world map shows one world page
+// only, and the taller dialogs fit the screen whole.
+TEST_F(FocusPlayTest, LandscapeMenuScreensUseTheWidth) {
+    using engine::RectF;
+    const float column = 1080.f * 1080.f / 1920.f;
+    struct Case {
+        int scene;
+        std::vector<const char*> labels;  // drawn pieces that are not focus targets
+        DialogType dialog;                // a tall dialog the screen opens
+    };
+    const std::vector<Case> cases = {
+        {Scenes::kHome, {"Logo", "ProgressCard"}, DialogType::Daily},
+        {Scenes::kWorldMap, {}, DialogType::Shop},
+        {Scenes::kLevelSelect, {"Title", "Progress"}, DialogType::Settings},
+    };
+    Prefs::unlockedLevel(5);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        flow.Open(c.scene, kTv);
+        flow.harness().Run(0.5);
+        std::vector<std::pair<std::string, RectF>> boxes;
+        // Focus targets (not the locked entries), then every level button.
+        std::set<Node*> taken;
+        for (Node* n : nav().Targets()) {
+            boxes.emplace_back(n->name(), engine::FocusNavigator::BoxOf(n));
+            taken.insert(n);
+        }
+        if (c.scene == Scenes::kLevelSelect) {
+            Node* grid = flow.Find("ScrollContent");
+            ASSERT_GE(grid->ChildCount(), 12u);
+            for (size_t i = 0; i < grid->ChildCount(); ++i)
+                if (!taken.count(grid->Child(i)))
+                    boxes.emplace_back("level " + std::to_string(i + 1),
+                                       engine::FocusNavigator::BoxOf(grid->Child(i)));
+        }
+        for (const char* name : c.labels)
+            boxes.emplace_back(name, engine::FocusNavigator::BoxOf(flow.Find(name)));
+        if (c.scene == Scenes::kWorldMap) {
+            // The page on show: its header and cards, and no card of
+            // another page; the next-page arrow shows the next one whole.
+            Node* shown = nullptr;
+            auto shownPage = [&]() -> Node* {
+                Node* whole = nullptr;
+                Node* content = flow.Find("ScrollContent");
+                for (size_t i = 0; i < content->ChildCount(); ++i) {
+                    Node* p = content->Child(i);
+                    const RectF box = engine::FocusNavigator::BoxOf(p);
+                    if (box.x > -1 && box.xMax() < kTv.x + 1) {
+                        EXPECT_EQ(whole, nullptr) << "two world pages on show";
+                        whole = p;
+                    } else {
+                        EXPECT_FALSE(box.xMax() > 1 && box.x < kTv.x - 1)
+                            << "world page " << i << " shows in part";
+                    }
+                }
+                return whole;
+            };
+            shown = shownPage();
+            ASSERT_NE(shown, nullptr);
+            boxes.emplace_back("Header", engine::FocusNavigator::BoxOf(shown->Find("Header")));
+            Node* items = shown->Find("Items");
+            ASSERT_EQ(items->ChildCount(), 5u);
+            for (size_t k = 0; k < items->ChildCount(); ++k)
+                if (!taken.count(items->Child(k)))
+                    boxes.emplace_back("sub-world " + std::to_string(k + 1),
+                                       engine::FocusNavigator::BoxOf(items->Child(k)));
+            engine::FocusNavigator::Activate(flow.Find("NextPage"));
+            flow.harness().Run(0.6);
+            Node* next = shownPage();
+            EXPECT_EQ(next, flow.Find("ScrollContent")->Child(1));
+            engine::FocusNavigator::Activate(flow.Find("PreviousPage"));
+            flow.harness().Run(0.6);
+            EXPECT_EQ(shownPage(), shown);
+        }
+        ASSERT_GT(boxes.size(), 5u);
+        float left = kTv.x, right = 0;
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            const auto& [name, a] = boxes[i];
+            EXPECT_GE(a.x, -0.5f) << name;
+            EXPECT_GE(a.y, -0.5f) << name;
+            EXPECT_LE(a.xMax(), kTv.x + 0.5f) << name;
+            EXPECT_LE(a.yMax(), kTv.y + 0.5f) << name;
+            left = std::min(left, a.x);
+            right = std::max(right, a.xMax());
+            for (size_t j = i + 1; j < boxes.size(); ++j) {
+                const RectF& b = boxes[j].second;
+                const bool overlap = a.x < b.xMax() - 0.5f && b.x < a.xMax() - 0.5f &&
+                                     a.y < b.yMax() - 0.5f && b.y < a.yMax() - 0.5f;
+                EXPECT_FALSE(overlap) << name << " overlaps " << boxes[j].first;
+            }
+        }
+        std::printf("scene %d: %zu pieces over %.0f px of %.0f (portrait column %.0f px)\n",
+                    c.scene, boxes.size(), right - left, kTv.x, column);
+        EXPECT_GT(right - left, 1.5f * column);
+
+        DialogController::instance->ShowDialog(c.dialog, DialogShow::REPLACE_CURRENT);
+        flow.harness().Run(0.6);
+        ASSERT_TRUE(Showing(c.dialog));
+        Node* card = nullptr;
+        for (Node* n : nav().Targets())
+            for (Node* up = n; up && !card; up = up->parent())
+                if (up->name() == "Card") card = up;
+        ASSERT_NE(card, nullptr);
+        const RectF box = engine::FocusNavigator::BoxOf(card);
+        EXPECT_GE(box.y, 84.f);  // clear of the banner (150 of the 1920 units of its space)
+        EXPECT_LE(box.yMax(), kTv.y);
+        EXPECT_GE(box.x, 0.f);
+        EXPECT_LE(box.xMax(), kTv.x);
+        DialogController::instance->CloseCurrentDialog();
+        flow.harness().Run(0.6);
     }
 }
 

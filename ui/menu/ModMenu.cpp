@@ -123,6 +123,10 @@ ModMenu* ModMenu::CreateLayer(engine::Engine& engine) {
     // A fitted canvas of its own (transparent edges): the framework's
     // screens keep the reference layout on any screen.
     ScreenFit* fit = ScreenFit::Create(persistent, kLayerName, {0, 0, 0, 0});
+    // As wide as any screen: a page's dim covers a landscape screen's menu
+    // buttons too, beyond the portrait column.
+    fit->Wide = {21, 9};
+    fit->Refit();
     Node* layer = fit->node();
     layer->AddComponent<engine::Canvas>()->sortingOrder = kSortingOrder;
     // The stack's groups stretch over the safe panel; the tips layer (a
