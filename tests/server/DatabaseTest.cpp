@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <stdexcept>
 #include <thread>
 
 #include "server/Database.h"
+#ifdef WC_POSTGRES
 #include "server/PostgresDatabase.h"
+#endif
 #include "server/SqliteDatabase.h"
 #include "tests/server/BackendTest.h"
 
@@ -126,6 +129,7 @@ TEST(SqliteDatabase, FileFromBeforeMigrationsKeepsItsData) {
         std::filesystem::remove(file.string() + tail);
 }
 
+#ifdef WC_POSTGRES
 TEST(PostgresDatabase, PlaceholdersAndPasswordsInMessages) {
     using P = wcserver::PostgresDatabase;
     EXPECT_EQ(P::NumberPlaceholders("a = ? AND b = '?' AND c = 'it''s ?' AND \"?\" = ?"),
@@ -144,6 +148,11 @@ TEST(PostgresDatabase, PlaceholdersAndPasswordsInMessages) {
         EXPECT_NE(msg.find("postgresql://wc:***@127.0.0.1:1/wc"), std::string::npos) << msg;
     }
 }
+#else
+TEST(PostgresDatabase, ABuildWithoutTheBackEndRefusesItsAddresses) {
+    EXPECT_THROW(Database::Open("postgresql://wc@127.0.0.1:1/wc"), std::runtime_error);
+}
+#endif
 
 }  // namespace
 }  // namespace server_test
