@@ -101,21 +101,27 @@ std::vector<int> LineDrawer::SlotsCrossed(engine::Vec2 from, engine::Vec2 to,
         int slot;
     };
     std::vector<Entry> entries;
+    // In double: the products of the float coordinates are exact there, so
+    // the result does not depend on whether the compiler fuses a multiply
+    // and an add (it does on ARM), and a path that only grazes a circle
+    // grazes it on every device.
     const engine::Vec2 d = to - from;
-    const float a = d.x * d.x + d.y * d.y;
+    const double dx = d.x, dy = d.y, r = radius;
+    const double a = dx * dx + dy * dy;
     for (size_t k = 0; k < centres.size(); ++k) {
         const engine::Vec2 f = from - centres[k].xy();
-        const float c = f.x * f.x + f.y * f.y - radius * radius;
+        const double fx = f.x, fy = f.y;
+        const double c = fx * fx + fy * fy - r * r;
         if (c < 0) {
             entries.push_back({0.f, static_cast<int>(k)});
             continue;
         }
         if (a <= 0) continue;
-        const float b = 2 * (f.x * d.x + f.y * d.y);
-        const float disc = b * b - 4 * a * c;
+        const double b = 2 * (fx * dx + fy * dy);
+        const double disc = b * b - 4 * a * c;
         if (disc <= 0) continue;  // misses or only grazes the circle
-        const float t = (-b - std::sqrt(disc)) / (2 * a);
-        if (t >= 0 && t <= 1) entries.push_back({t, static_cast<int>(k)});
+        const double t = (-b - std::sqrt(disc)) / (2 * a);
+        if (t >= 0 && t <= 1) entries.push_back({static_cast<float>(t), static_cast<int>(k)});
     }
     std::stable_sort(entries.begin(), entries.end(),
                      [](const Entry& x, const Entry& y) { return x.t < y.t; });
