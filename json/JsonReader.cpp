@@ -271,9 +271,25 @@ void JsonReader::Emit(std::int32_t terminal) {
             token_ = JsonToken::String;
             value_ = lexer_.StringValue();
             break;
-        case kNumber:
-            token_ = TypeNumber(lexer_.NumberLiteral(), lexer_.NumberIsIntegral(), value_);
+        case kNumber: {
+            std::int64_t integer = 0;
+            float single = 0;
+            bool isInteger = false;
+            if (!lexer_.QuickNumber(integer, single, isInteger)) {
+                token_ = TypeNumber(lexer_.NumberLiteral(), lexer_.NumberIsIntegral(), value_);
+            } else if (!isInteger) {
+                token_ = JsonToken::Float;
+                value_ = single;
+            } else if (integer >= std::numeric_limits<std::int32_t>::min() &&
+                       integer <= std::numeric_limits<std::int32_t>::max()) {
+                token_ = JsonToken::Int;
+                value_ = static_cast<std::int32_t>(integer);
+            } else {
+                token_ = JsonToken::Long;
+                value_ = integer;
+            }
             break;
+        }
         case kTrue:
         case kFalse:
             token_ = JsonToken::Boolean;

@@ -224,13 +224,20 @@ bool Lexer::LexString(char quote) {
 
 bool Lexer::LexNumber() {
     const char* p = pos_;
+    std::uint64_t digits = 0;
     const auto skipDigits = [&] {
         while (p < end_ && IsDigit(*p)) {
+            digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
             ++p;
         }
     };
     bool integral = true;
-    if (*p == '-' && ++p == end_) return LoseToken();
+    // The exponent's value, held at the first value past 99999 (far out of
+    // every quick range).
+    int exponent = 0;
+    const bool negative = *p == '-';
+    if (negative && ++p == end_) return LoseToken();
+    const char* const firstDigit = p;
     if (*p == '0') {
         ++p;
         if (p < end_ && IsDigit(*p)) ThrowInvalidCharacter(p);
@@ -239,25 +246,59 @@ bool Lexer::LexNumber() {
     } else {
         ThrowInvalidCharacter(p);
     }
+    const char* const point = p;
+    int fractionDigits = 0;
     if (p < end_ && *p == '.') {
         integral = false;
         if (++p == end_) return LoseToken();
         if (!IsDigit(*p)) ThrowInvalidCharacter(p);
+        const char* const fraction = p;
         skipDigits();
+        fractionDigits = static_cast<int>(p - fraction);
     }
     if (p < end_ && (*p == 'e' || *p == 'E')) {
         integral = false;
         if (++p == end_) return LoseToken();
+        const bool negativeExponent = *p == '-';
         if ((*p == '+' || *p == '-') && ++p == end_) return LoseToken();
         if (!IsDigit(*p)) ThrowInvalidCharacter(p);
-        skipDigits();
+        while (p < end_ && IsDigit(*p)) {
+            if (exponent <= 99999) exponent = exponent * 10 + (*p - '0');
+            ++p;
+        }
+        if (negativeExponent) exponent = -exponent;
     }
     if (p == end_) return LoseToken();
     if (!EndsNumber(*p)) ThrowInvalidCharacter(p);
     string_ = std::string_view(pos_, static_cast<std::size_t>(p - pos_));
     integral_ = integral;
+    numberNegative_ = negative;
+    numberScale_ = exponent - fractionDigits;
+    numberDigits_ = digits;
+    numberDigitCount_ = static_cast<int>(point - firstDigit) + fractionDigits;
     pos_ = p;
     token_ = Symbol(ParserToken::Number);
+    return true;
+}
+
+bool Lexer::QuickNumber(std::int64_t& integer, float& single, bool& isInteger) const noexcept {
+    if (integral_) {
+        if (numberDigitCount_ > 18) return false;
+        const auto magnitude = static_cast<std::int64_t>(numberDigits_);
+        integer = numberNegative_ ? -magnitude : magnitude;
+        isInteger = true;
+        return true;
+    }
+    if (numberDigitCount_ > 7 || numberScale_ < -10 || numberScale_ > 10) return false;
+    // The significand and 10^k for k <= 10 are exact singles, so the one
+    // operation rounds correctly.
+    static constexpr float kPow10[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
+                                       1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+    const auto significand = static_cast<float>(numberDigits_);
+    const float magnitude =
+        numberScale_ < 0 ? significand / kPow10[-numberScale_] : significand * kPow10[numberScale_];
+    single = numberNegative_ ? -magnitude : magnitude;
+    isInteger = false;
     return true;
 }
 

@@ -45,6 +45,11 @@ public:
     std::string_view NumberLiteral() const noexcept { return string_; }
     // True when the current Number has no fraction and no exponent.
     bool NumberIsIntegral() const noexcept { return integral_; }
+    // The current Number's value when scanning could settle it exactly:
+    // an integer of at most 18 digits as Int or Long, any other literal of
+    // at most 7 digits whose value is digits x 10^k with |k| <= 10 as the
+    // correctly rounded single. False for every other literal.
+    bool QuickNumber(std::int64_t& integer, float& single, bool& isInteger) const noexcept;
 
 private:
     bool SkipBlank();
@@ -61,6 +66,13 @@ private:
     std::string_view string_;
     std::int32_t token_;
     bool integral_ = false;
+    // The current Number as scanned: its digits' value (meaningful up to 19
+    // digits), how many digits there are, and the power of ten that scales
+    // them.
+    bool numberNegative_ = false;
+    std::uint64_t numberDigits_ = 0;
+    int numberDigitCount_ = 0;
+    int numberScale_ = 0;
     bool endOfInput_ = false;
     bool allowComments_ = true;
     bool allowSingleQuotedStrings_ = true;

@@ -1,6 +1,7 @@
 #include "json/TreeBuilder.h"
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -88,6 +89,17 @@ JTokenPtr NewScalar(const Lexer& lexer, const ArenaScope& arena) {
         case kCharSeq:
             return arena.Make<JString>(lexer.StringValue());
         case kNumber: {
+            std::int64_t integer = 0;
+            float single = 0;
+            bool isInteger = false;
+            if (lexer.QuickNumber(integer, single, isInteger)) {
+                if (!isInteger) return arena.Make<JFloat>(single);
+                if (integer >= std::numeric_limits<std::int32_t>::min() &&
+                    integer <= std::numeric_limits<std::int32_t>::max()) {
+                    return arena.Make<JInt>(static_cast<std::int32_t>(integer));
+                }
+                return arena.Make<JLong>(integer);
+            }
             JsonReaderValue value;
             const JsonToken token =
                 JsonReader::TypeNumber(lexer.NumberLiteral(), lexer.NumberIsIntegral(), value);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -109,6 +110,84 @@ TEST(JsonReader, NumberTyping) {
     reader.Read();
     reader.Read();
     EXPECT_TRUE(std::holds_alternative<std::uint64_t>(reader.Value()));
+}
+
+TEST(JsonReader, NumbersSettledWhileScanningMatchTheFullConversion) {
+    // Short literals are converted as they are scanned; each must come out
+    // as the full conversion of its text has it, in type, value and sign.
+    std::vector<std::string> literals = {
+        "0",
+        "-0",
+        "-0.0",
+        "0.0",
+        "9999999",
+        "-9999999",
+        "9.999999",
+        "0.1234567",
+        "0.0000001",
+        "0.00000001",
+        "12345678",
+        "1234567.5",
+        "16777217",
+        "1677721.7",
+        "0.3",
+        "-0.7",
+        "2147483647",
+        "-2147483648",
+        "2147483648",
+        "-2147483649",
+        "999999999999999999",
+        "-999999999999999999",
+        "1000000000000000000",
+        "0.0000000005",
+        "1.00000000000",
+        "5.000000",
+        "1e3",
+        "123456e-3",
+        "-5E+2",
+        "9999999e10",
+        "1.5e-9",
+        "1e-10",
+        "1e-11",
+        "1e11",
+        "0e5",
+        "-0e-3",
+        "12e00000000003",
+        "1e99999999",
+        "1e-99999999",
+    };
+    // A sweep over significands of up to seven digits at every point.
+    for (std::uint32_t digits = 7; digits < 10000000; digits = digits * 3 + 11) {
+        std::string text = std::to_string(digits);
+        for (std::size_t point = 1; point <= text.size(); ++point) {
+            if (point < text.size()) {
+                literals.push_back(text.substr(0, point) + "." + text.substr(point));
+            }
+            literals.push_back("-0." + text.substr(0, point));
+        }
+    }
+    for (const std::string& literal : literals) {
+        SCOPED_TRACE(literal);
+        JsonReaderValue expected;
+        const bool integral = literal.find_first_of(".eE") == std::string::npos;
+        const JsonToken expectedToken = JsonReader::TypeNumber(literal, integral, expected);
+        JsonReader reader("[" + literal + "]");
+        ASSERT_TRUE(reader.Read());
+        ASSERT_TRUE(reader.Read());
+        EXPECT_EQ(reader.Token(), expectedToken);
+        ASSERT_EQ(reader.Value().index(), expected.index());
+        std::visit(
+            [&expected](const auto& held) {
+                using V = std::decay_t<decltype(held)>;
+                if constexpr (std::is_arithmetic_v<V>) {
+                    const V want = std::get<V>(expected);
+                    EXPECT_EQ(held, want);
+                    EXPECT_EQ(std::signbit(static_cast<double>(held)),
+                              std::signbit(static_cast<double>(want)));
+                }
+            },
+            reader.Value());
+    }
 }
 
 TEST(JsonReader, StringEscapesAndRawCharacters) {
