@@ -299,16 +299,7 @@ void SdlWindow::PresentDrawn(Capture* capture) {
     if (!renderer_) return;
     int ow = 0, oh = 0;
     SDL_GetRendererOutputSize(renderer_, &ow, &oh);
-    if (capture) {
-        capture->width = ow;
-        capture->height = oh;
-        capture->pixels.assign(
-            static_cast<size_t>(std::max(0, ow)) * static_cast<size_t>(std::max(0, oh)), 0);
-        if (ow > 0 && oh > 0 &&
-            SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, capture->pixels.data(),
-                                 ow * 4) != 0)
-            engine::Log::Error(std::string("cannot read the window back: ") + SDL_GetError());
-    }
+    if (capture) ReadBack(ow, oh, *capture);
     SDL_RenderPresent(renderer_);
     ReleaseFreeHeap();
 }
@@ -338,18 +329,20 @@ void SdlWindow::Show(int width, int height, Capture* capture) {
         SDL_Rect dst{lb.X(), lb.Y(), lb.Width(), lb.Height()};
         SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
     }
-    if (capture) {
-        // Read before presenting: afterwards the back buffer is undefined.
-        capture->width = ow;
-        capture->height = oh;
-        capture->pixels.assign(
-            static_cast<size_t>(std::max(0, ow)) * static_cast<size_t>(std::max(0, oh)), 0);
-        if (ow > 0 && oh > 0 &&
-            SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, capture->pixels.data(),
-                                 ow * 4) != 0)
-            engine::Log::Error(std::string("cannot read the window back: ") + SDL_GetError());
-    }
+    // Read before presenting: afterwards the back buffer is undefined.
+    if (capture) ReadBack(ow, oh, *capture);
     SDL_RenderPresent(renderer_);
+}
+
+void SdlWindow::ReadBack(int ow, int oh, Capture& capture) {
+    capture.width = ow;
+    capture.height = oh;
+    capture.pixels.assign(
+        static_cast<size_t>(std::max(0, ow)) * static_cast<size_t>(std::max(0, oh)), 0);
+    if (ow > 0 && oh > 0 &&
+        SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, capture.pixels.data(),
+                             ow * 4) != 0)
+        engine::Log::Error(std::string("cannot read the window back: ") + SDL_GetError());
 }
 
 void SdlWindow::EnableTextInput(bool on) {

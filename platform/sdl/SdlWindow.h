@@ -139,6 +139,8 @@ private:
     void SetPaused(bool minimized, bool focused);
     bool EnsureTexture(int width, int height);
     void Show(int width, int height, Capture* capture);
+    // The composed window's pixels (ow x oh) into `capture`, before presenting.
+    void ReadBack(int ow, int oh, Capture& capture);
     void ReleaseFreeHeap();
 
     static constexpr int kPresentsPerTrim = 300;
