@@ -5,9 +5,9 @@
 // A press joins the slot under the finger; dragging joins every slot passed
 // over (each once), dragging back onto the second-to-last joined slot
 // un-joins the last one, and the release hands the joined slots' letters,
-// in joining order, to the board (WordRegion::SubmitLetters). Nothing happens while a dialog is showing. A press whose release
-// was missed while a dialog showed is dropped, unsubmitted, once the
-// dialog is gone.
+// in joining order, to the board (WordRegion::SubmitLetters). Nothing
+// happens while a dialog is showing. A press whose release was missed
+// while a dialog showed is dropped, unsubmitted, once the dialog is gone.
 //
 // Keys spell the same way (the play screen's KeySpeller drives them): OK on
 // a focused wheel letter joins it, OK on the second-to-last joined letter

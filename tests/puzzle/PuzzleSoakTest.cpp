@@ -143,7 +143,8 @@ void PlayThrough(const Record& r, bool rtl) {
         Play(restored, a, V::Answer, where);
     }
     // Lines only a hint can find (an answer listed twice).
-    while (!restored.Complete() && restored.HintTarget()) HintOnce(restored, where);
+    while (!restored.Complete() && restored.HintTarget())
+        HintOnce(restored, where);
     EXPECT_TRUE(restored.Complete()) << where;
     EXPECT_EQ(restored.HintTarget(), std::nullopt) << where;
     for (const std::string& s : restored.Progress())

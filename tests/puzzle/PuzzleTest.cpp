@@ -126,13 +126,15 @@ TEST(PuzzleProgress, FitsComparesEntryCountsAndLetterCountsOnly) {
     // "ñu" is two letters in three bytes.
     const Lines answers = {"cab", "ñu"};
     const Case cases[] = {
-        {{"xyz", "00"}, true}, {{"111", "11"}, true},   {{"111"}, false},
-        {{"111", "111"}, false}, {{"11", "11"}, false}, {{"111", "11", "1"}, false},
+        {{"xyz", "00"}, true}, {{"111", "11"}, true},
+        {{"111"}, false},      {{"111", "111"}, false},
+        {{"11", "11"}, false}, {{"111", "11", "1"}, false},
         {{}, false},
     };
     const Puzzle p("bacuñ", answers, {}, false);
     for (const Case& c : cases) {
-        EXPECT_EQ(Puzzle::Fits(c.progress, answers), c.fits) << ::testing::PrintToString(c.progress);
+        EXPECT_EQ(Puzzle::Fits(c.progress, answers), c.fits)
+            << ::testing::PrintToString(c.progress);
         EXPECT_EQ(p.Fits(c.progress), c.fits) << ::testing::PrintToString(c.progress);
     }
 }
@@ -145,8 +147,8 @@ TEST(PuzzleProgress, AnEntryShowsItsOnesAndFindsTheLineOnlyWhenAllAreOnes) {
         bool found;
     };
     const Case cases[] = {
-        {"", "101", "101", false},  {"", "111", "111", true},  {"", "11", "110", false},
-        {"", "1x1", "101", false},  {"", "", "000", false},    {"100", "001", "101", false},
+        {"", "101", "101", false},    {"", "111", "111", true}, {"", "11", "110", false},
+        {"", "1x1", "101", false},    {"", "", "000", false},   {"100", "001", "101", false},
         {"111", "000", "111", false},  // shown cells stay shown
         {"011", "100", "111", false},  // all shown, yet the entry decides
     };
@@ -193,9 +195,12 @@ TEST(PuzzleSpell, JoinedLettersMakeTheWordReversedForRightToLeft) {
         const char* word;
     };
     const Case cases[] = {
-        {{"C", "A", "B"}, false, "CAB"}, {{"C", "A", "B"}, true, "BAC"},
-        {{"ñ", "U"}, false, "ñU"},       {{"ñ", "U"}, true, "Uñ"},
-        {{}, false, ""},                 {{}, true, ""},
+        {{"C", "A", "B"}, false, "CAB"},
+        {{"C", "A", "B"}, true, "BAC"},
+        {{"ñ", "U"}, false, "ñU"},
+        {{"ñ", "U"}, true, "Uñ"},
+        {{}, false, ""},
+        {{}, true, ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Puzzle("cabuñ", {"cab"}, {}, c.rtl).Spell(c.joined), c.word) << c.word;
