@@ -32,7 +32,6 @@
 #include "engine/Resources.h"
 #include "engine/SceneRenderer.h"
 #include "engine/WebRequest.h"
-#include "game/board/LineWord.h"
 #include "game/board/WordRegion.h"
 #include "game/level/Letters.h"
 #include "game/scene/Scenes.h"
@@ -435,8 +434,8 @@ int App::Run() {
     };
     player.solve = [] {
         if (!WordRegion::instance) return;
-        for (LineWord* line : WordRegion::instance->lines)
-            if (!line->isShown) WordRegion::instance->CheckAnswer(line->answer);
+        for (const std::string& answer : WordRegion::instance->puzzle.OpenAnswers())
+            WordRegion::instance->CheckAnswer(answer);
     };
 
     std::signal(SIGINT, OnSignal);

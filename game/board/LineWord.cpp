@@ -10,6 +10,7 @@
 #include "game/board/Cell.h"
 #include "game/level/ConfigController.h"
 #include "game/level/Letters.h"
+#include "game/puzzle/Puzzle.h"
 #include "game/scene/SceneTemplates.h"
 
 void LineWord::SetLineWidth() {
@@ -48,17 +49,21 @@ void LineWord::Build(bool isRightToLeft) {
 }
 
 void LineWord::SetProgress(const std::string& progress) {
-    isShown = true;
-    for (size_t i = 0; i < cells.size(); ++i) {
-        if (i < progress.size() && progress[i] == '1') {
-            if (!cells[i]->isShown) cells[i]->Show();
-        } else {
-            isShown = false;
-        }
-    }
+    if (!puzzle) return;
+    puzzle->ApplyLineProgress(index, progress);
+    Refresh();
+}
+
+void LineWord::Refresh() {
+    if (!puzzle) return;
+    for (size_t i = 0; i < cells.size(); ++i)
+        if (puzzle->Shown(index, static_cast<int>(i)) && !cells[i]->isShown) cells[i]->Show();
+    isShown = puzzle->Found(index);
 }
 
 void LineWord::ShowAnswer() {
+    if (!puzzle) return;
+    puzzle->FindLine(index);
     isShown = true;
     for (Cell* c : cells)
         c->isShown = true;
@@ -74,24 +79,13 @@ void LineWord::ShowAnswer() {
 }
 
 void LineWord::ShowHint() {
-    auto hidden = [](Cell* c) { return !c->isShown; };
-    Cell* target = nullptr;
-    if (RTL) {
-        auto it = std::find_if(cells.rbegin(), cells.rend(), hidden);
-        if (it != cells.rend()) target = *it;
-    } else {
-        auto it = std::find_if(cells.begin(), cells.end(), hidden);
-        if (it != cells.end()) target = *it;
-    }
-    if (!target) return;
-    target->ShowHint();
-    if (std::none_of(cells.begin(), cells.end(), hidden)) isShown = true;
+    if (!puzzle) return;
+    const int cell = puzzle->RevealNext(index);
+    if (cell < 0 || static_cast<size_t>(cell) >= cells.size()) return;
+    cells[static_cast<size_t>(cell)]->ShowHint();
+    isShown = puzzle->Found(index);
 }
 
 std::string LineWord::Progress() const {
-    std::string out;
-    out.reserve(cells.size());
-    for (const Cell* c : cells)
-        out += c->isShown ? '1' : '0';
-    return out;
+    return puzzle ? puzzle->LineProgress(index) : std::string();
 }

@@ -62,14 +62,18 @@ void WordRegion::Load(const GameLevel& level) {
     startFirstColX = g.startFirstColX;
     hasLongLine = g.hasLongLine;
 
+    const bool rtl = ConfigController::Config().isWordRightToLeft;
+    puzzle = Puzzle(level.WheelLetters(), answers, validWords, rtl,
+                    ExtraWord::Saved(GameState::currentWorld, GameState::currentSubWorld,
+                                     GameState::currentLevel));
+
     std::vector<std::string> progress = GetLevelProgress();
     bool restore = false;
     if (!progress.empty()) {
-        restore = CheckLevelProgress(progress, answers);
+        restore = puzzle.Fits(progress);
         if (!restore) ClearLevelProgress();
     }
 
-    const bool rtl = ConfigController::Config().isWordRightToLeft;
     for (size_t i = 0; i < answers.size(); ++i) {
         LineWord* line = templates->lineWord(node());
         engine::Node* n = line->node();
@@ -77,7 +81,9 @@ void WordRegion::Load(const GameLevel& level) {
         n->SetAnchors({0, 0}, {0, 0});
         n->SetPivot({0, 0});
         n->SetAnchoredPosition({0, 0});
-        line->answer = Letters::Upper(answers[i]);
+        line->answer = puzzle.Lines()[i].answer;
+        line->puzzle = &puzzle;
+        line->index = static_cast<int>(i);
         line->cellSize = cellSize;
         line->SetLineWidth();
         line->Build(rtl);
@@ -119,35 +125,47 @@ void WordRegion::SetLinesPosition() {
         lines[i]->node()->SetAnchoredPosition(positions[i]);
 }
 
+void WordRegion::SubmitLetters(const std::vector<std::string>& joined) {
+    CheckAnswer(puzzle.Spell(joined));
+}
+
 void WordRegion::CheckAnswer(const std::string& word) {
-    auto it = std::find_if(lines.begin(), lines.end(),
-                           [&word](LineWord* l) { return l->answer == word; });
-    if (it != lines.end() && !(*it)->isShown) {
-        LineWord* line = *it;
-        if (textPreview) textPreview->SetAnswerColor();
-        line->ShowAnswer();
-        GameStats::AddWordFound();
-        CheckGameComplete();
-        if (line == lines.back() && compliment) compliment->ShowRandom();
-        GameSounds::Play("Match", 1);
-    } else if (it != lines.end()) {
-        if (textPreview) textPreview->SetExistColor();
-        Refuse();
-    } else if (std::find(validWords.begin(), validWords.end(), Letters::Lower(word)) !=
-               validWords.end()) {
-        if (ExtraWord::instance) {
-            const bool known = ExtraWord::instance->IsCollected(word);
-            ExtraWord::instance->ProcessWorld(word);
-            if (known)
-                Refuse();
-            else
-                GameSounds::Play("Bonus", 1);
+    const Puzzle::Judgement verdict = puzzle.Submit(word);
+    switch (verdict.verdict) {
+        case Puzzle::Verdict::Answer: {
+            if (verdict.line < 0 || static_cast<size_t>(verdict.line) >= lines.size()) break;
+            LineWord* line = lines[static_cast<size_t>(verdict.line)];
+            if (textPreview) textPreview->SetAnswerColor();
+            line->ShowAnswer();
+            GameStats::AddWordFound();
+            CheckGameComplete();
+            if (line == lines.back() && compliment) compliment->ShowRandom();
+            GameSounds::Play("Match", 1);
+            break;
         }
-    } else if (!word.empty()) {
-        if (textPreview) textPreview->SetWrongColor();
-        Refuse();
-    } else if (textPreview) {
-        textPreview->SetWrongColor();
+        case Puzzle::Verdict::AlreadyFound:
+            if (textPreview) textPreview->SetExistColor();
+            Refuse();
+            break;
+        case Puzzle::Verdict::Bonus:
+        case Puzzle::Verdict::BonusAgain:
+            // Without the collector a bonus word shows nothing.
+            if (ExtraWord::instance) {
+                const bool isNew = verdict.verdict == Puzzle::Verdict::Bonus;
+                ExtraWord::instance->Collect(word, isNew);
+                if (isNew)
+                    GameSounds::Play("Bonus", 1);
+                else
+                    Refuse();
+            }
+            break;
+        case Puzzle::Verdict::Wrong:
+            if (textPreview) textPreview->SetWrongColor();
+            Refuse();
+            break;
+        case Puzzle::Verdict::Empty:
+            if (textPreview) textPreview->SetWrongColor();
+            break;
     }
     if (textPreview) textPreview->FadeOut();
 }
@@ -159,8 +177,7 @@ void WordRegion::Refuse() {
 
 void WordRegion::CheckGameComplete() {
     SaveLevelProgress();
-    bool open = std::any_of(lines.begin(), lines.end(), [](LineWord* l) { return !l->isShown; });
-    if (open || lines.empty()) return;
+    if (lines.empty() || !puzzle.Complete()) return;
     ClearLevelProgress();
     if (MainController::instance) MainController::instance->OnComplete();
     if (lines.size() > 5 && compliment) compliment->ShowRandom();
@@ -169,9 +186,7 @@ void WordRegion::CheckGameComplete() {
 void WordRegion::SaveLevelProgress() {
     const bool daily = DailyPuzzle::IsPlaying();
     if ((!daily && !Prefs::IsLastLevel()) || lines.empty()) return;
-    std::vector<std::string> progress;
-    for (LineWord* l : lines)
-        progress.push_back(l->Progress());
+    std::vector<std::string> progress = puzzle.Progress();
     if (daily)
         DailyPuzzle::SaveProgress(DailyPuzzle::PlayingDay(), progress);
     else
@@ -186,10 +201,7 @@ std::vector<std::string> WordRegion::GetLevelProgress() const {
 
 bool WordRegion::CheckLevelProgress(const std::vector<std::string>& progress,
                                     const std::vector<std::string>& answers) {
-    if (progress.size() != answers.size()) return false;
-    for (size_t i = 0; i < answers.size(); ++i)
-        if (progress[i].size() != Letters::Count(answers[i])) return false;
-    return true;
+    return Puzzle::Fits(progress, answers);
 }
 
 void WordRegion::ClearLevelProgress() {
@@ -228,9 +240,9 @@ void WordRegion::HintClick() {
             });
         }
     } else {
-        auto it = std::find_if(lines.begin(), lines.end(), [](LineWord* l) { return !l->isShown; });
-        if (it != lines.end()) {
-            (*it)->ShowHint();
+        const std::optional<Puzzle::CellRef> target = puzzle.HintTarget();
+        if (target && static_cast<size_t>(target->line) < lines.size()) {
+            lines[static_cast<size_t>(target->line)]->ShowHint();
             CurrencyController::DebitBalance(Const::HINT_COST);
             GameStats::AddHintUsed();
             CheckGameComplete();

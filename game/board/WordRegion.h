@@ -1,7 +1,9 @@
 #pragma once
 // The board: one line per answer, laid out to fit the board object's own
-// rectangle (BoardGeometry). It judges released words, saves the level's
-// progress after every change while the level is the unlocked one
+// rectangle (BoardGeometry). It holds the level's Puzzle, which every
+// submitted word reaches through CheckAnswer (swipes, keys and scripts
+// alike), and shows its verdicts; the lines draw its state. It saves the
+// level's progress after every change while the level is the unlocked one
 // ("level_progress": one "1"/"0" string per line), restores it when built,
 // and detects completion. It also runs the hint button. In daily play the
 // progress goes to the daily puzzle's own entry instead. A found line
@@ -13,6 +15,7 @@
 #include "engine/Behaviour.h"
 #include "engine/Math.h"
 #include "game/level/GameLevel.h"
+#include "game/puzzle/Puzzle.h"
 
 class Compliment;
 class LineWord;
@@ -33,6 +36,8 @@ public:
     std::vector<LineWord*> lines;
     std::vector<std::string> validWords;
     GameLevel gameLevel;
+    // The rules and state of the level on the board (made by Load).
+    Puzzle puzzle;
     int numWords = 0;
     int numCol = 0;
     int numRow = 0;
@@ -52,6 +57,8 @@ public:
 
     // Judges a released word (upper case, possibly empty).
     void CheckAnswer(const std::string& word);
+    // Judges the word that wheel letters joined in this order make.
+    void SubmitLetters(const std::vector<std::string>& joined);
     // Saves progress and, when every line is found, completes the level.
     void CheckGameComplete();
     void SaveLevelProgress();

@@ -31,16 +31,24 @@ void ExtraWord::Start() {
     world = GameState::currentWorld;
     subWorld = GameState::currentSubWorld;
     level = GameState::currentLevel;
-    extraWords = DailyPuzzle::IsPlaying() ? DailyPuzzle::ExtraWords(DailyPuzzle::PlayingDay())
-                                          : Prefs::GetExtraWords(world, subWorld, level);
+    extraWords = Saved(world, subWorld, level);
     if (existMessage) {
         existMessage->SetActive(false);
         existMessageCG = existMessage->GetComponent<engine::AlphaGroup>();
     }
 }
 
+std::vector<std::string> ExtraWord::Saved(int world, int subWorld, int level) {
+    return DailyPuzzle::IsPlaying() ? DailyPuzzle::ExtraWords(DailyPuzzle::PlayingDay())
+                                    : Prefs::GetExtraWords(world, subWorld, level);
+}
+
 void ExtraWord::ProcessWorld(const std::string& word) {
-    if (std::find(extraWords.begin(), extraWords.end(), word) != extraWords.end()) {
+    Collect(word, !IsCollected(word));
+}
+
+void ExtraWord::Collect(const std::string& word, bool isNew) {
+    if (!isNew) {
         if (!isMessageShowing) {
             isMessageShowing = true;
             ShowMessage();

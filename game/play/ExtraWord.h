@@ -3,7 +3,9 @@
 // `beginPoint` to `endPoint` (the bonus button), is remembered for the level
 // ("extra_words_<w>_<s>_<l>", also on replays) and adds one to the game-wide
 // bonus counter; one found before on this level only shows `existMessage`
-// (fade in 0.3 s, hold 0.5 s, fade out 0.3 s).
+// (fade in 0.3 s, hold 0.5 s, fade out 0.3 s). Which of the two a word is
+// the board's Puzzle decides (Collect); `extraWords` keeps the saved list
+// the Puzzle started from, grown by each new word.
 
 #include <string>
 #include <vector>
@@ -39,8 +41,14 @@ public:
     void Start() override;
     void OnDestroy() override;
 
+    // The bonus words saved for a level (in daily play: for the day played).
+    static std::vector<std::string> Saved(int world, int subWorld, int level);
+
     // A swiped word that is not an answer but a bonus word (upper case).
     void ProcessWorld(const std::string& word);
+    // A bonus word the board judged: new on this level, it flies and is
+    // saved; found before, the message shows (not again while it shows).
+    void Collect(const std::string& word, bool isNew);
     // Whether `word` was collected on this level before.
     bool IsCollected(const std::string& word) const;
     void AddNewExtraWord(const std::string& word);

@@ -76,7 +76,25 @@ void LineDrawer::BuildPoints() {
     }
 }
 
+std::vector<std::string> LineDrawer::SlotLetters() const {
+    const std::string slots = Pan::instance ? Letters::Upper(Pan::instance->panWord)
+                              : textPreview ? textPreview->word
+                                            : std::string();
+    return Letters::Split(slots);
+}
+
+std::vector<std::string> LineDrawer::JoinedLetters() const {
+    const std::vector<std::string> letters = SlotLetters();
+    std::vector<std::string> out;
+    out.reserve(currentIndexes.size());
+    for (int s : currentIndexes)
+        if (s >= 0 && static_cast<size_t>(s) < letters.size())
+            out.push_back(letters[static_cast<size_t>(s)]);
+    return out;
+}
+
 void LineDrawer::EndPress(bool submit) {
+    const std::vector<std::string> joined = submit ? JoinedLetters() : std::vector<std::string>{};
     isDragging = false;
     keySpelling_ = false;
     currentIndexes.clear();
@@ -88,8 +106,7 @@ void LineDrawer::EndPress(bool submit) {
         if (textPreview) textPreview->FadeOut();
         return;
     }
-    std::string word = textPreview ? textPreview->GetText() : std::string();
-    if (WordRegion::instance) WordRegion::instance->CheckAnswer(word);
+    if (WordRegion::instance) WordRegion::instance->SubmitLetters(joined);
 }
 
 std::vector<int> LineDrawer::SlotsCrossed(engine::Vec2 from, engine::Vec2 to,
@@ -250,8 +267,7 @@ bool LineDrawer::KeyJoin(int slot) {
 
 bool LineDrawer::KeyType(char letter) {
     if (isDragging && !keySpelling_) return false;
-    const std::vector<std::string> word =
-        Letters::Split(textPreview ? textPreview->word : std::string());
+    const std::vector<std::string> word = SlotLetters();
     const std::string up(1, static_cast<char>(std::toupper(static_cast<unsigned char>(letter))));
     KeyStart();
     for (size_t k = 0; k < word.size() && k < letterPositions.size(); ++k) {

@@ -4,10 +4,10 @@
 // samples the straight way is walked, so a fast finger loses no letter.
 // A press joins the slot under the finger; dragging joins every slot passed
 // over (each once), dragging back onto the second-to-last joined slot
-// un-joins the last one, and the release submits the preview's text to the
-// board. Nothing happens while a dialog is showing. A press whose release
-// was missed while a dialog showed is dropped, unsubmitted, once the
-// dialog is gone.
+// un-joins the last one, and the release hands the joined slots' letters,
+// in joining order, to the board (WordRegion::SubmitLetters). Nothing
+// happens while a dialog is showing. A press whose release was missed
+// while a dialog showed is dropped, unsubmitted, once the dialog is gone.
 //
 // Keys spell the same way (the play screen's KeySpeller drives them): OK on
 // a focused wheel letter joins it, OK on the second-to-last joined letter
@@ -17,6 +17,7 @@
 // Escape drops the word. While keys spell, the chain runs from the joined
 // letters to the focused letter, where a finger would be.
 
+#include <string>
 #include <vector>
 
 #include "engine/Behaviour.h"
@@ -81,6 +82,10 @@ private:
     void Draw();
 
     void KeyStart();
+    // The wheel's letters in slot order, upper case.
+    std::vector<std::string> SlotLetters() const;
+    // The letters of the joined slots, in joining order.
+    std::vector<std::string> JoinedLetters() const;
 
     engine::Vec2 lastSample_;  // the pointer's previous sample during a press
     bool keySpelling_ = false;

@@ -6,7 +6,6 @@
 #include "engine/Engine.h"
 #include "engine/Node.h"
 #include "game/GameState.h"
-#include "game/board/LineWord.h"
 #include "game/board/WordRegion.h"
 #include "game/level/Letters.h"
 #include "game/wheel/LineDrawer.h"
@@ -78,13 +77,12 @@ void TutorialHand::BuildPath() {
     Pan* pan = Pan::instance;
     WordRegion* board = WordRegion::instance;
     if (!pan || !board) return;
-    auto open = std::find_if(board->lines.begin(), board->lines.end(),
-                             [](const LineWord* l) { return !l->isShown; });
-    if (open == board->lines.end()) return;
+    const std::vector<std::string> open = board->puzzle.OpenAnswers();
+    if (open.empty()) return;
     // Each letter of the answer on a slot showing it, each slot once.
     auto slots = Letters::Split(pan->panWord);
     std::vector<bool> used(slots.size(), false);
-    for (const std::string& letter : Letters::Split((*open)->answer)) {
+    for (const std::string& letter : Letters::Split(open.front())) {
         bool found = false;
         for (size_t k = 0; k < slots.size() && !found; ++k) {
             if (used[k] || Letters::Upper(slots[k]) != letter) continue;

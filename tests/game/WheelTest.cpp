@@ -12,6 +12,7 @@
 #include "engine/Shape.h"
 #include "engine/Text.h"
 #include "game/GameState.h"
+#include "game/board/LineWord.h"
 #include "game/board/WordRegion.h"
 #include "game/level/BriskUtils.h"
 #include "game/level/ConfigController.h"
@@ -308,6 +309,36 @@ TEST_F(WheelTest, ATapThatJoinedNothingSubmitsTheEmptyWord) {
     h().Tap({540, 560});
     EXPECT_EQ(Plate(), TextPreview::instance->wrongColor);
     EXPECT_FALSE(TextPreview::instance->content->activeSelf());
+}
+
+TEST_F(WheelTest, SwipesAndKeysHandTheJoinedLettersNotThePreviewTextToTheBoard) {
+    // "hosw": HOW, WHO, SHOW. The preview is made to say the other word
+    // before the release: the board judges what was joined.
+    struct Case {
+        bool keys;
+        const char* joined;
+        const char* shown;
+        size_t line;
+    };
+    const Case cases[] = {{false, "HOW", "WHO", 0}, {true, "WHO", "HOW", 1}};
+    for (const Case& c : cases) {
+        session.Open(0, 0, 6);
+        if (c.keys) {
+            for (const std::string& l : Letters::Split(c.joined))
+                h().Key(engine::Key::Letter, static_cast<char>(std::tolower(l[0])));
+        } else {
+            h().Drag(session.PathFor(c.joined), 0.3, false);
+        }
+        TextPreview::instance->SetText(c.shown);
+        if (c.keys)
+            h().Key(engine::Key::Enter);
+        else
+            h().Up(session.PathFor(c.joined).back());
+        const auto& lines = WordRegion::instance->lines;
+        for (size_t i = 0; i < lines.size(); ++i)
+            EXPECT_EQ(lines[i]->isShown, i == c.line) << c.keys << " " << i;
+        EXPECT_EQ(WordRegion::instance->puzzle.OpenAnswers().size(), lines.size() - 1) << c.keys;
+    }
 }
 
 TEST_F(WheelTest, RightToLeftPreviewsTheJoinedLettersReversed) {
