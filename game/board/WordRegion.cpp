@@ -241,7 +241,8 @@ void WordRegion::HintClick() {
         }
     } else {
         const std::optional<Puzzle::CellRef> target = puzzle.HintTarget();
-        if (target && static_cast<size_t>(target->line) < lines.size()) {
+        // A hint is paid only when it has a cell to reveal.
+        if (target && target->cell >= 0 && static_cast<size_t>(target->line) < lines.size()) {
             lines[static_cast<size_t>(target->line)]->ShowHint();
             CurrencyController::DebitBalance(Const::HINT_COST);
             GameStats::AddHintUsed();

@@ -156,13 +156,11 @@ bool Puzzle::Fits(const std::vector<std::string>& progress) const {
 void Puzzle::ApplyLineProgress(int line, std::string_view progress) {
     if (!Valid(line)) return;
     Line& l = lines_[static_cast<size_t>(line)];
-    l.found = true;
-    for (size_t i = 0; i < l.shown.size(); ++i) {
-        if (i < progress.size() && progress[i] == '1')
-            l.shown[i] = true;
-        else
-            l.found = false;
-    }
+    for (size_t i = 0; i < l.shown.size(); ++i)
+        if (i < progress.size() && progress[i] == '1') l.shown[i] = true;
+    // A line whose cells are all shown is found, whatever the entry says:
+    // an older entry applied over a found line must not reopen it.
+    l.found = NextHidden(l) < 0;
 }
 
 bool Puzzle::Restore(const std::vector<std::string>& progress) {

@@ -104,18 +104,17 @@ TEST(PuzzleHint, HintsRevealAPrefixLineByLineOrInRightToLeftASuffix) {
     }
 }
 
-TEST(PuzzleHint, AFoundLineIsPassedOverAndAShownButOpenLineTakesTheHintEmpty) {
+TEST(PuzzleHint, AFoundLineIsPassedOverAndStaysFoundUnderAnOlderEntry) {
     Puzzle p("cabe", {"cab", "be"}, {}, false);
     p.Submit("CAB");
     EXPECT_EQ(p.HintTarget(), (Puzzle::CellRef{1, 0}));
-    // Saved progress applied over a found line leaves its cells shown but
-    // the line open: the hint goes there and has nothing left to reveal.
+    // An older saved entry applied over a found line keeps its cells shown
+    // and the line found, so the hint still goes to the open line.
     p.ApplyLineProgress(0, "110");
-    EXPECT_EQ(p.HintTarget(), (Puzzle::CellRef{0, -1}));
-    EXPECT_EQ(p.RevealNext(0), -1);
-    const Puzzle before = p;
-    p.Hint();
-    EXPECT_EQ(p, before);
+    EXPECT_TRUE(p.Found(0));
+    EXPECT_EQ(p.HintTarget(), (Puzzle::CellRef{1, 0}));
+    EXPECT_EQ(p.Hint(), (Puzzle::CellRef{1, 0}));
+    EXPECT_TRUE(p.Shown(1, 0));
 }
 
 TEST(PuzzleProgress, FitsComparesEntryCountsAndLetterCountsOnly) {
@@ -139,7 +138,7 @@ TEST(PuzzleProgress, FitsComparesEntryCountsAndLetterCountsOnly) {
     }
 }
 
-TEST(PuzzleProgress, AnEntryShowsItsOnesAndFindsTheLineOnlyWhenAllAreOnes) {
+TEST(PuzzleProgress, AnEntryShowsItsOnesAndALineIsFoundOnceEveryCellIsShown) {
     struct Case {
         const char* before;  // applied first
         const char* entry;
@@ -149,8 +148,8 @@ TEST(PuzzleProgress, AnEntryShowsItsOnesAndFindsTheLineOnlyWhenAllAreOnes) {
     const Case cases[] = {
         {"", "101", "101", false},    {"", "111", "111", true}, {"", "11", "110", false},
         {"", "1x1", "101", false},    {"", "", "000", false},   {"100", "001", "101", false},
-        {"111", "000", "111", false},  // shown cells stay shown
-        {"011", "100", "111", false},  // all shown, yet the entry decides
+        {"111", "000", "111", true},  // shown cells stay shown, the line found
+        {"011", "100", "111", true},  // every cell shown: found
     };
     for (const Case& c : cases) {
         Puzzle p("cab", {"cab"}, {}, false);
