@@ -2,7 +2,7 @@
 #include <SDL.h>
 
 #include "app/PlatformAdapters.h"
-#include "client/native/NativePlatform.h"
+#include "engine/NativePlatform.h"
 #include "engine/AnalyticsSink.h"
 #include "engine/LocalNotifications.h"
 #include "platform/desktop/DesktopAnalytics.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "client/core/Client.h"
-#include "client/native/NativeError.h"
+#include "engine/NativeError.h"
 #include "client/native/NativeModule.h"
 #include "engine/AudioDevice.h"
 #include "engine/Engine.h"

@@ -1,7 +1,7 @@
 #include "services/GameServices.h"
 
 #include "client/core/Client.h"
-#include "client/native/NativeError.h"
+#include "engine/NativeError.h"
 #include "client/native/NativeModule.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"

@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "client/native/NativeModule.h"
-#include "client/native/NativePlatform.h"
+#include "engine/NativePlatform.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"

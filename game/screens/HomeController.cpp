@@ -3,7 +3,7 @@
 #include "client/config/ClientConfig.h"
 #include "client/core/Client.h"
 #include "client/events/EventCenter.h"
-#include "client/native/NativeError.h"
+#include "engine/NativeError.h"
 #include "client/native/NativeModule.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"

@@ -2,9 +2,9 @@
 
 #include <exception>
 
-#include "client/native/NativeCallbackProxy.h"
-#include "client/native/NativeError.h"
-#include "client/native/NativeObject.h"
+#include "engine/NativeCallbackProxy.h"
+#include "engine/NativeError.h"
+#include "engine/NativeObject.h"
 #include "engine/Log.h"
 #include "platform/android/AndroidBridgeCodec.h"
 

@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-#include "client/native/NativeError.h"
+#include "engine/NativeError.h"
 #include "engine/AlphaGroup.h"
 #include "engine/Focusable.h"
 #include "engine/Behaviour.h"

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "client/native/NativeError.h"
+#include "engine/NativeError.h"
 #include "engine/Action.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"

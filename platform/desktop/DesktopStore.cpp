@@ -3,7 +3,7 @@
 #include <chrono>
 #include <memory>
 
-#include "client/native/NativeError.h"
+#include "engine/NativeError.h"
 #include "engine/Action.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"

@@ -11,8 +11,8 @@
 
 #include "client/config/ClientConfig.h"
 #include "client/core/Client.h"
-#include "client/native/NativeCallbackProxy.h"
-#include "client/native/NativeError.h"
+#include "engine/NativeCallbackProxy.h"
+#include "engine/NativeError.h"
 #include "client/native/NativeModule.h"
 #include "json/JArray.h"
 #include "json/JObject.h"

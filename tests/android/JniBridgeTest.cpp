@@ -11,7 +11,7 @@
 #include "app/SafeArea.h"
 #include "client/config/ClientConfig.h"
 #include "client/core/Client.h"
-#include "client/native/NativeError.h"
+#include "engine/NativeError.h"
 #include "client/native/NativeModule.h"
 #include "json/JObject.h"
 #include "platform/android/JniTransport.h"

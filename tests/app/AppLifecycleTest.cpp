@@ -14,7 +14,7 @@
 
 #include "app/AppLifecycle.h"
 #include "app/SafeArea.h"
-#include "client/native/NativePlatform.h"
+#include "engine/NativePlatform.h"
 #include "engine/Behaviour.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"

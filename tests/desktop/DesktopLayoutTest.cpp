@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "client/native/NativeCallbackProxy.h"
+#include "engine/NativeCallbackProxy.h"
 #include "engine/Behaviour.h"
 #include "engine/Button.h"
 #include "engine/Engine.h"

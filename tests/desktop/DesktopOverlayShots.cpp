@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "client/native/NativeCallbackProxy.h"
+#include "engine/NativeCallbackProxy.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Node.h"

@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "client/native/NativeModule.h"
-#include "client/native/NativePlatform.h"
+#include "engine/NativePlatform.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
 #include "engine/PlayerPrefs.h"

@@ -21,7 +21,7 @@
 #include <string>
 #include <variant>
 
-#include "client/native/NativeCallbackProxy.h"
+#include "engine/NativeCallbackProxy.h"
 #include "engine/Engine.h"
 #include "json/Json.h"
 #include "platform/desktop/DesktopOverlays.h"
