@@ -16,7 +16,7 @@
 #include "game/GameState.h"
 #include "services/prefs/CPrefs.h"
 #include "services/prefs/Prefs.h"
-#include "services/prefs/SecurePrefs.h"
+#include "online/crypto/SecurePrefs.h"
 
 namespace {
 

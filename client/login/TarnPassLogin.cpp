@@ -7,7 +7,7 @@
 #include "engine/PlayerPrefs.h"
 #include "online/http/HttpManager.h"
 #include "online/http/WWWForm.h"
-#include "services/prefs/SecurePrefs.h"
+#include "online/crypto/SecurePrefs.h"
 #include "ui/menu/ModMenu.h"
 #include "ui/tips/CommonTip.h"
 #include "ui/tips/QRCodeDialog.h"

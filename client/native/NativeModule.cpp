@@ -9,7 +9,7 @@
 #include "engine/NativeError.h"
 #include "engine/NativePlatform.h"
 #include "engine/Log.h"
-#include "services/prefs/SecurePrefs.h"
+#include "online/crypto/SecurePrefs.h"
 
 namespace VelaPlugin {
 

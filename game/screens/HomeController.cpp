@@ -19,7 +19,7 @@
 #include "services/dialogs/DialogController.h"
 #include "services/dialogs/QuitGameDialog.h"
 #include "services/prefs/Prefs.h"
-#include "services/prefs/SecurePrefs.h"
+#include "online/crypto/SecurePrefs.h"
 #include "services/utils/CUtils.h"
 
 void HomeController::Start() {

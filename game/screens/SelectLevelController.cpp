@@ -9,7 +9,7 @@
 #include "game/scene/SceneTemplates.h"
 #include "game/select/LevelButton.h"
 #include "services/prefs/Prefs.h"
-#include "services/prefs/SecurePrefs.h"
+#include "online/crypto/SecurePrefs.h"
 
 void SelectLevelController::Start() {
     BaseController::Start();

@@ -7,7 +7,7 @@
 #include "game/level/GameStaticData.h"
 #include "game/screens/SnapScroll.h"
 #include "services/prefs/Prefs.h"
-#include "services/prefs/SecurePrefs.h"
+#include "online/crypto/SecurePrefs.h"
 #include "ui/fit/ScreenFit.h"
 
 void WorldController::Start() {

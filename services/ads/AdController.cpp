@@ -11,7 +11,7 @@
 #include "json/JObject.h"
 #include "services/audio/AdSilence.h"
 #include "services/prefs/Prefs.h"
-#include "services/prefs/SecurePrefs.h"
+#include "online/crypto/SecurePrefs.h"
 #include "services/utils/Timer.h"
 
 using VelaPlugin::Client;

@@ -17,7 +17,7 @@
 #include "online/crypto/MD5Util.h"
 #include "online/crypto/Pbkdf2.h"
 #include "online/crypto/Utf16.h"
-#include "services/prefs/DecodedCache.h"
+#include "online/crypto/DecodedCache.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "client/native/NativeDelegate.h"
 #include "engine/NativeError.h"
 #include "client/native/NativeModule.h"
-#include "services/prefs/SecurePrefs.h"
+#include "online/crypto/SecurePrefs.h"
 #include "tests/client/ClientTestSupport.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "services/audio/Music.h"
 #include "services/audio/Sound.h"
 #include "services/prefs/Prefs.h"
-#include "services/prefs/SecurePrefs.h"
+#include "online/crypto/SecurePrefs.h"
 #include "services/utils/TimerText.h"
 #include "tests/game_services/ServicesTestSupport.h"
 

@@ -12,7 +12,7 @@
 #include "json/JToken.h"
 #include "services/prefs/CPrefs.h"
 #include "services/prefs/CryptoPrefsX.h"
-#include "services/prefs/SecurePrefs.h"
+#include "online/crypto/SecurePrefs.h"
 #include "tests/prefs/PrefsTestSupport.h"
 
 namespace {

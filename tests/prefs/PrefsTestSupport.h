@@ -11,7 +11,7 @@
 #include "engine/SettingsStore.h"
 #include "game/GameState.h"
 #include "services/prefs/CPrefs.h"
-#include "services/prefs/SecurePrefs.h"
+#include "online/crypto/SecurePrefs.h"
 
 namespace prefstest {
 

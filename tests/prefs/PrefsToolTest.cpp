@@ -13,7 +13,7 @@
 #include "services/prefs/CPrefs.h"
 #include "services/prefs/CryptoPrefsX.h"
 #include "services/prefs/Prefs.h"
-#include "services/prefs/SecurePrefs.h"
+#include "online/crypto/SecurePrefs.h"
 #include "tests/prefs/PrefsTestSupport.h"
 #include "tools/prefs-tool/PrefsDump.h"
 

@@ -18,7 +18,7 @@
 #include "services/dialogs/YesNoDialog.h"
 #include "services/prefs/CPrefs.h"
 #include "services/prefs/Prefs.h"
-#include "services/prefs/SecurePrefs.h"
+#include "online/crypto/SecurePrefs.h"
 #include "tests/screens/ScreenFlow.h"
 
 namespace {

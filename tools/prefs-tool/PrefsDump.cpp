@@ -12,7 +12,7 @@
 #include "services/prefs/CPrefs.h"
 #include "services/prefs/CryptoPrefsX.h"
 #include "services/prefs/Prefs.h"
-#include "services/prefs/SecurePrefs.h"
+#include "online/crypto/SecurePrefs.h"
 
 namespace prefstool {
 namespace {

@@ -24,7 +24,7 @@
 #include "online/update/UpdateManager.h"
 #include "services/audio/SettingsDialog.h"
 #include "services/prefs/Prefs.h"
-#include "services/prefs/SecurePrefs.h"
+#include "online/crypto/SecurePrefs.h"
 #include "services/utils/CUtils.h"
 #include "ui/fit/ScreenFit.h"
 #include "ui/tips/ModTip.h"

@@ -1,4 +1,4 @@
-#include "services/prefs/SecurePrefs.h"
+#include "online/crypto/SecurePrefs.h"
 
 #include <charconv>
 #include <filesystem>
@@ -14,7 +14,7 @@
 #include "online/crypto/CryptoException.h"
 #include "online/crypto/MD5Util.h"
 #include "online/crypto/Utf16.h"
-#include "services/prefs/DecodedCache.h"
+#include "online/crypto/DecodedCache.h"
 
 namespace {
 
