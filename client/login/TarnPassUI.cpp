@@ -14,7 +14,7 @@
 #include "engine/Node.h"
 #include "engine/Shape.h"
 #include "engine/Text.h"
-#include "services/dialogs/DialogLook.h"
+#include "ui/look/DialogLook.h"
 #include "ui/menu/ModMenu.h"
 #include "ui/stack/UIResources.h"
 #include "ui/stack/UIStack.h"

@@ -30,7 +30,7 @@ using engine::Vec2;
 
 namespace {
 
-// The palette of the game's dialogs (services/dialogs/DialogLook.h), kept
+// The palette of the game's dialogs (ui/look/DialogLook.h), kept
 // here so the platform layer does not reach into the game services.
 constexpr Color kCard{1, 1, 1, 1};
 constexpr Color kInk = Color::Hex(0x24324A);

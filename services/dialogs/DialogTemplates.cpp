@@ -3,7 +3,7 @@
 #include "engine/Node.h"
 #include "engine/Text.h"
 #include "services/dialogs/DialogController.h"
-#include "services/dialogs/DialogLook.h"
+#include "ui/look/DialogLook.h"
 #include "services/dialogs/OkDialog.h"
 #include "services/dialogs/PauseDialog.h"
 #include "services/dialogs/QuitGameDialog.h"

@@ -15,7 +15,7 @@
 #include "game/scene/SceneTemplates.h"
 #include "json/JArray.h"
 #include "services/dialogs/DialogController.h"
-#include "services/dialogs/DialogLook.h"
+#include "ui/look/DialogLook.h"
 #include "services/shop/ShopDialog.h"
 
 using engine::Color;

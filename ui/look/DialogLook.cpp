@@ -1,4 +1,4 @@
-#include "services/dialogs/DialogLook.h"
+#include "ui/look/DialogLook.h"
 
 #include <algorithm>
 
