@@ -14,7 +14,7 @@
 #include "engine/PlayerPrefs.h"
 #include "engine/Resources.h"
 #include "engine/SettingsStore.h"
-#include "game/GameState.h"
+#include "services/prefs/GameState.h"
 #include "game/scene/Scenes.h"
 #include "game/screens/ScreenFader.h"
 #include "online/gamecenter/VelaGameCenter.h"

@@ -25,7 +25,7 @@
 #include "engine/PlayerPrefs.h"
 #include "engine/SceneRenderer.h"
 #include "engine/SettingsStore.h"
-#include "game/GameState.h"
+#include "services/prefs/GameState.h"
 #include "game/play/PlayScreen.h"
 #include "game/wheel/Pan.h"
 #include "platform/sdl/GpuRenderer.h"

@@ -9,7 +9,7 @@
 #include "engine/PlayerPrefs.h"
 #include "engine/SettingsStore.h"
 #include "engine/Text.h"
-#include "game/GameState.h"
+#include "services/prefs/GameState.h"
 #include "game/board/WordRegion.h"
 #include "game/level/BriskUtils.h"
 #include "game/level/ConfigController.h"

@@ -8,7 +8,7 @@
 
 #include "engine/PlayerPrefs.h"
 #include "engine/SettingsStore.h"
-#include "game/GameState.h"
+#include "services/prefs/GameState.h"
 #include "game/play/PlayScreen.h"
 #include "game/wheel/LineDrawer.h"
 #include "game/wheel/Pan.h"

@@ -6,7 +6,7 @@
 #include "engine/Engine.h"
 #include "engine/Shape.h"
 #include "engine/Log.h"
-#include "game/GameState.h"
+#include "services/prefs/GameState.h"
 #include "game/board/BoardGeometry.h"
 #include "game/board/Compliment.h"
 #include "game/daily/DailyPuzzle.h"

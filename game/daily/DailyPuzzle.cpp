@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/GameState.h"
+#include "services/prefs/GameState.h"
 #include "game/play/CurrencyController.h"
 #include "services/prefs/CPrefs.h"
 #include "services/prefs/CryptoPrefsX.h"

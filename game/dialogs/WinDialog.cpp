@@ -5,7 +5,7 @@
 #include "engine/Animator.h"
 #include "engine/Node.h"
 #include "engine/Text.h"
-#include "game/GameState.h"
+#include "services/prefs/GameState.h"
 #include "game/daily/DailyPuzzle.h"
 #include "game/play/MainController.h"
 #include "game/level/BriskUtils.h"

@@ -6,7 +6,7 @@
 #include "engine/Engine.h"
 #include "engine/Text.h"
 #include "engine/Tween.h"
-#include "game/GameState.h"
+#include "services/prefs/GameState.h"
 #include "game/daily/DailyPuzzle.h"
 #include "game/level/Const.h"
 #include "game/scene/SceneTemplates.h"

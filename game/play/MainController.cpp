@@ -7,7 +7,7 @@
 #include "engine/Button.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
-#include "game/GameState.h"
+#include "services/prefs/GameState.h"
 #include "game/board/WordRegion.h"
 #include "game/level/BriskUtils.h"
 #include "game/level/GameStaticData.h"

@@ -10,7 +10,7 @@
 #include "engine/Engine.h"
 #include "engine/Shape.h"
 #include "engine/Text.h"
-#include "game/GameState.h"
+#include "services/prefs/GameState.h"
 #include "game/board/Compliment.h"
 #include "game/board/WordRegion.h"
 #include "game/daily/DailyPuzzle.h"

@@ -8,7 +8,7 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
-#include "game/GameState.h"
+#include "services/prefs/GameState.h"
 #include "game/level/BriskUtils.h"
 #include "game/level/Const.h"
 #include "game/level/GameStaticData.h"

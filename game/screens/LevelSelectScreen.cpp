@@ -5,7 +5,7 @@
 #include "engine/Engine.h"
 #include "engine/Node.h"
 #include "engine/Text.h"
-#include "game/GameState.h"
+#include "services/prefs/GameState.h"
 #include "game/level/ConfigController.h"
 #include "game/level/LevelName.h"
 #include "game/scene/SceneTemplates.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/Node.h"
-#include "game/GameState.h"
+#include "services/prefs/GameState.h"
 #include "game/level/BriskUtils.h"
 #include "game/level/GameStaticData.h"
 #include "game/scene/SceneTemplates.h"

@@ -7,7 +7,7 @@
 #include "engine/Graphic.h"
 #include "engine/Node.h"
 #include "engine/Text.h"
-#include "game/GameState.h"
+#include "services/prefs/GameState.h"
 #include "game/level/BriskUtils.h"
 #include "services/dialogs/Dialog.h"
 #include "services/prefs/Prefs.h"

@@ -10,7 +10,7 @@
 #include "engine/Node.h"
 #include "engine/Shape.h"
 #include "engine/Text.h"
-#include "game/GameState.h"
+#include "services/prefs/GameState.h"
 #include "game/level/BriskUtils.h"
 #include "game/level/ConfigController.h"
 #include "game/level/Letters.h"

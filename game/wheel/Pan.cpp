@@ -10,7 +10,7 @@
 #include "engine/Shape.h"
 #include "engine/Text.h"
 #include "engine/Tween.h"
-#include "game/GameState.h"
+#include "services/prefs/GameState.h"
 #include "game/level/ConfigController.h"
 #include "game/level/Letters.h"
 #include "game/scene/SceneTemplates.h"

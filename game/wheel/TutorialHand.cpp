@@ -5,7 +5,7 @@
 #include "engine/AlphaGroup.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
-#include "game/GameState.h"
+#include "services/prefs/GameState.h"
 #include "game/board/LineWord.h"
 #include "game/board/WordRegion.h"
 #include "game/level/Letters.h"

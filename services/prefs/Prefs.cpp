@@ -5,7 +5,7 @@
 
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
-#include "game/GameState.h"
+#include "services/prefs/GameState.h"
 #include "services/prefs/CPrefs.h"
 #include "services/prefs/CryptoPrefsX.h"
 

@@ -22,7 +22,7 @@
 #include "engine/PlayerPrefs.h"
 #include "engine/Resources.h"
 #include "engine/SettingsStore.h"
-#include "game/GameState.h"
+#include "services/prefs/GameState.h"
 #include "game/play/CurrencyController.h"
 #include "game/screens/HomeScreen.h"
 #include "json/Json.h"

@@ -4,7 +4,7 @@
 
 #include "engine/PlayerPrefs.h"
 #include "engine/Text.h"
-#include "game/GameState.h"
+#include "services/prefs/GameState.h"
 #include "game/board/BoardGeometry.h"
 #include "game/board/Cell.h"
 #include "game/board/LineWord.h"

@@ -6,7 +6,7 @@
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Text.h"
-#include "game/GameState.h"
+#include "services/prefs/GameState.h"
 #include "game/scene/SceneTemplates.h"
 #include "game/select/LevelButton.h"
 #include "game/wheel/Pan.h"

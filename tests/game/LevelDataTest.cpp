@@ -8,7 +8,7 @@
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Resources.h"
-#include "game/GameState.h"
+#include "services/prefs/GameState.h"
 #include "game/level/BriskUtils.h"
 #include "game/level/ConfigController.h"
 #include "game/level/FixIssues.h"

@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "engine/PlayerPrefs.h"
-#include "game/GameState.h"
+#include "services/prefs/GameState.h"
 #include "game/daily/DailyPuzzle.h"
 #include "game/level/Letters.h"
 #include "game/play/MainController.h"

@@ -9,7 +9,7 @@
 #include "engine/Log.h"
 #include "engine/Shape.h"
 #include "engine/Text.h"
-#include "game/GameState.h"
+#include "services/prefs/GameState.h"
 #include "game/board/Cell.h"
 #include "game/board/Compliment.h"
 #include "game/board/LineWord.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/PlayerPrefs.h"
-#include "game/GameState.h"
+#include "services/prefs/GameState.h"
 #include "game/dialogs/WinDialog.h"
 #include "game/select/LevelButton.h"
 #include "services/prefs/Prefs.h"

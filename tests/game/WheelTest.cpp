@@ -11,7 +11,7 @@
 #include "app/Script.h"
 #include "engine/Shape.h"
 #include "engine/Text.h"
-#include "game/GameState.h"
+#include "services/prefs/GameState.h"
 #include "game/board/WordRegion.h"
 #include "game/level/BriskUtils.h"
 #include "game/level/ConfigController.h"

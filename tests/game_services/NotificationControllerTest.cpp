@@ -13,7 +13,7 @@
 #include "engine/Node.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Text.h"
-#include "game/GameState.h"
+#include "services/prefs/GameState.h"
 #include "game/play/CurrencyController.h"
 #include "services/notify/NotificationController.h"
 #include "services/prefs/Prefs.h"

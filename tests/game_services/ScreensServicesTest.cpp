@@ -4,7 +4,7 @@
 
 #include "engine/Button.h"
 #include "engine/Engine.h"
-#include "game/GameState.h"
+#include "services/prefs/GameState.h"
 #include "game/board/WordRegion.h"
 #include "game/play/CurrencyController.h"
 #include "game/play/HeaderSmall.h"

@@ -13,7 +13,7 @@
 #include "engine/Engine.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/SettingsStore.h"
-#include "game/GameState.h"
+#include "services/prefs/GameState.h"
 #include "game/play/PlayScreen.h"
 #include "game/screens/HomeScreen.h"
 #include "json/JArray.h"

@@ -27,7 +27,7 @@
 #include "engine/PlayerPrefs.h"
 #include "engine/Resources.h"
 #include "engine/SettingsStore.h"
-#include "game/GameState.h"
+#include "services/prefs/GameState.h"
 #include "game/level/Letters.h"
 #include "game/play/CurrencyController.h"
 #include "game/play/MainController.h"

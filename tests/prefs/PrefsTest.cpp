@@ -7,7 +7,7 @@
 
 #include "engine/Log.h"
 #include "engine/Resources.h"
-#include "game/GameState.h"
+#include "services/prefs/GameState.h"
 #include "json/JObject.h"
 #include "json/JToken.h"
 #include "services/prefs/CPrefs.h"

@@ -13,7 +13,7 @@
 #include "client/native/NativeModule.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
-#include "game/GameState.h"
+#include "services/prefs/GameState.h"
 #include "game/level/ConfigController.h"
 #include "game/play/CurrencyController.h"
 #include "game/play/GameSounds.h"

@@ -11,7 +11,7 @@
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "engine/Shape.h"
-#include "game/GameState.h"
+#include "services/prefs/GameState.h"
 #include "game/play/MainController.h"
 #include "game/screens/SnapScroll.h"
 #include "game/wheel/Pan.h"

@@ -18,7 +18,7 @@
 #include "engine/FocusNavigator.h"
 #include "engine/Node.h"
 #include "engine/Text.h"
-#include "game/GameState.h"
+#include "services/prefs/GameState.h"
 #include "game/board/Cell.h"
 #include "game/level/Letters.h"
 #include "game/play/CurrencyController.h"

@@ -19,7 +19,7 @@
 #include "app/FramePacer.h"
 #include "app/Script.h"
 #include "engine/SceneRenderer.h"
-#include "game/GameState.h"
+#include "services/prefs/GameState.h"
 #include "platform/sdl/SoftwareRenderer.h"
 #include "services/utils/CUtils.h"
 #include "tests/game/PlaySession.h"

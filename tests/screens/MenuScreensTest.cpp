@@ -11,7 +11,7 @@
 #include "engine/Node.h"
 #include "engine/Shape.h"
 #include "engine/Text.h"
-#include "game/GameState.h"
+#include "services/prefs/GameState.h"
 #include "game/level/LevelName.h"
 #include "game/screens/BackgroundChanger.h"
 #include "game/screens/SelectLevelController.h"

@@ -9,7 +9,7 @@
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "engine/Text.h"
-#include "game/GameState.h"
+#include "services/prefs/GameState.h"
 #include "game/dialogs/WinDialog.h"
 #include "game/level/Const.h"
 #include "game/level/LevelName.h"

@@ -6,7 +6,7 @@
 #include "engine/AudioSource.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
-#include "game/GameState.h"
+#include "services/prefs/GameState.h"
 #include "game/level/GameStaticData.h"
 #include "game/play/MainController.h"
 #include "game/screens/HomeController.h"

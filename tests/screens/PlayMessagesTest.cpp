@@ -11,7 +11,7 @@
 
 #include "engine/Log.h"
 #include "engine/Node.h"
-#include "game/GameState.h"
+#include "services/prefs/GameState.h"
 #include "game/board/BoardGeometry.h"
 #include "game/board/Cell.h"
 #include "game/board/LineWord.h"

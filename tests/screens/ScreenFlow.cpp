@@ -10,7 +10,7 @@
 #include "engine/Node.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Resources.h"
-#include "game/GameState.h"
+#include "services/prefs/GameState.h"
 #include "game/screens/ScreenFader.h"
 #include "online/gamecenter/VelaGameCenter.h"
 #include "platform/desktop/DesktopPlatform.h"

@@ -12,7 +12,7 @@
 
 #include "engine/Engine.h"
 #include "engine/SettingsStore.h"
-#include "game/GameState.h"
+#include "services/prefs/GameState.h"
 #include "game/screens/SnapScroll.h"
 #include "platform/sdl/SoftwareRenderer.h"
 #include "services/dialogs/DialogController.h"
