@@ -15,7 +15,7 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
-#include "game/level/GameStaticData.h"
+#include "services/stars/GameStaticData.h"
 
 namespace VelaPlugin {
 

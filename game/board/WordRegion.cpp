@@ -15,7 +15,7 @@
 #include "game/level/ConfigController.h"
 #include "game/level/Const.h"
 #include "game/level/Letters.h"
-#include "game/play/CurrencyController.h"
+#include "services/stars/CurrencyController.h"
 #include "game/play/ExtraWord.h"
 #include "game/play/GameSounds.h"
 #include "game/play/MainController.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "services/prefs/GameState.h"
-#include "game/play/CurrencyController.h"
+#include "services/stars/CurrencyController.h"
 #include "services/prefs/CPrefs.h"
 #include "services/prefs/CryptoPrefsX.h"
 #include "services/utils/CUtils.h"

@@ -12,7 +12,7 @@
 #include "engine/Tween.h"
 #include "game/dialogs/DefinitionDialog.h"
 #include "game/level/Const.h"
-#include "game/play/CurrencyController.h"
+#include "services/stars/CurrencyController.h"
 #include "game/play/ExtraProgress.h"
 #include "game/play/ExtraWord.h"
 #include "game/play/RubyFly.h"

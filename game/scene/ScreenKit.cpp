@@ -6,7 +6,7 @@
 #include "engine/Behaviour.h"
 #include "engine/Node.h"
 #include "engine/Text.h"
-#include "game/play/CurrencyBallance.h"
+#include "services/stars/CurrencyBallance.h"
 #include "game/scene/SceneTemplates.h"
 #include "game/scene/Theme.h"
 #include "game/screens/BackgroundChanger.h"

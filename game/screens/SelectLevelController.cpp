@@ -5,7 +5,7 @@
 #include "engine/Node.h"
 #include "services/prefs/GameState.h"
 #include "game/level/BriskUtils.h"
-#include "game/level/GameStaticData.h"
+#include "services/stars/GameStaticData.h"
 #include "game/scene/SceneTemplates.h"
 #include "game/select/LevelButton.h"
 #include "services/prefs/Prefs.h"

@@ -4,7 +4,7 @@
 
 #include "engine/Node.h"
 #include "game/level/Const.h"
-#include "game/level/GameStaticData.h"
+#include "services/stars/GameStaticData.h"
 #include "game/screens/SnapScroll.h"
 #include "services/prefs/Prefs.h"
 #include "online/crypto/SecurePrefs.h"

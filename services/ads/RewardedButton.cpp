@@ -4,8 +4,8 @@
 
 #include "client/events/EventCenter.h"
 #include "engine/Node.h"
-#include "game/level/GameStaticData.h"
-#include "game/play/CurrencyController.h"
+#include "services/stars/GameStaticData.h"
+#include "services/stars/CurrencyController.h"
 #include "services/ads/AdController.h"
 #include "services/utils/TimerText.h"
 

@@ -12,9 +12,9 @@
 #include "engine/Engine.h"
 #include "engine/Node.h"
 #include "engine/Tween.h"
-#include "game/level/GameStaticData.h"
-#include "game/play/CurrencyController.h"
-#include "game/play/StarPool.h"
+#include "services/stars/GameStaticData.h"
+#include "services/stars/CurrencyController.h"
+#include "services/stars/StarPool.h"
 #include "json/JArray.h"
 #include "services/ads/AdController.h"
 

@@ -14,7 +14,7 @@
 #include "client/iap/IAPModule.h"
 #include "client/notification/NotificationModule.h"
 #include "engine/Action.h"
-#include "game/level/GameStaticData.h"
+#include "services/stars/GameStaticData.h"
 #include "platform/desktop/DesktopPlatform.h"
 #include "tests/client/ClientTestSupport.h"
 

@@ -23,7 +23,7 @@
 #include "engine/Resources.h"
 #include "engine/SettingsStore.h"
 #include "services/prefs/GameState.h"
-#include "game/play/CurrencyController.h"
+#include "services/stars/CurrencyController.h"
 #include "game/screens/HomeScreen.h"
 #include "json/Json.h"
 #include "online/gamecenter/VelaGameCenter.h"

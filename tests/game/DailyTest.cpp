@@ -14,7 +14,7 @@
 #include "game/dialogs/DailyDialog.h"
 #include "game/dialogs/WinDialog.h"
 #include "game/level/BriskUtils.h"
-#include "game/play/CurrencyController.h"
+#include "services/stars/CurrencyController.h"
 #include "game/scene/Theme.h"
 #include "services/dialogs/DialogController.h"
 #include "services/prefs/Prefs.h"

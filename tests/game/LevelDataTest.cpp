@@ -12,7 +12,7 @@
 #include "game/level/BriskUtils.h"
 #include "game/level/ConfigController.h"
 #include "game/level/FixIssues.h"
-#include "game/level/GameStaticData.h"
+#include "services/stars/GameStaticData.h"
 #include "game/level/LevelController.h"
 #include "services/prefs/CPrefs.h"
 #include "services/prefs/Prefs.h"

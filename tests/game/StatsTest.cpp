@@ -10,7 +10,7 @@
 #include "game/dialogs/StatsDialog.h"
 #include "game/level/BriskUtils.h"
 #include "game/level/Letters.h"
-#include "game/play/CurrencyController.h"
+#include "services/stars/CurrencyController.h"
 #include "game/stats/GameStats.h"
 #include "services/dialogs/DialogController.h"
 #include "tests/game/PlaySession.h"

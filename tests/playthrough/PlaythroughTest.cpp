@@ -29,7 +29,7 @@
 #include "engine/SettingsStore.h"
 #include "services/prefs/GameState.h"
 #include "game/level/Letters.h"
-#include "game/play/CurrencyController.h"
+#include "services/stars/CurrencyController.h"
 #include "game/play/MainController.h"
 #include "game/screens/ScreenFader.h"
 #include "game/wheel/Pan.h"

@@ -15,7 +15,7 @@
 #include "engine/Node.h"
 #include "services/prefs/GameState.h"
 #include "game/level/ConfigController.h"
-#include "game/play/CurrencyController.h"
+#include "services/stars/CurrencyController.h"
 #include "game/play/GameSounds.h"
 #include "game/screens/HomeController.h"
 #include "game/screens/ScreenFader.h"

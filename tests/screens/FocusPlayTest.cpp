@@ -21,7 +21,7 @@
 #include "services/prefs/GameState.h"
 #include "game/board/Cell.h"
 #include "game/level/Letters.h"
-#include "game/play/CurrencyController.h"
+#include "services/stars/CurrencyController.h"
 #include "game/play/MainController.h"
 #include "game/screens/ScreenFader.h"
 #include "game/screens/SocialRegion.h"

@@ -7,7 +7,7 @@
 #include "engine/Engine.h"
 #include "engine/Node.h"
 #include "services/prefs/GameState.h"
-#include "game/level/GameStaticData.h"
+#include "services/stars/GameStaticData.h"
 #include "game/play/MainController.h"
 #include "game/screens/HomeController.h"
 #include "game/screens/ScreenFader.h"

@@ -1,4 +1,4 @@
-#include "game/level/GameStaticData.h"
+#include "services/stars/GameStaticData.h"
 
 #include "services/prefs/Prefs.h"
 #include "online/crypto/SecurePrefs.h"
