@@ -47,7 +47,7 @@
 #include "platform/sdl/SoftwareRenderer.h"
 #include "services/utils/CUtils.h"
 #include "ui/fit/ScreenFit.h"
-#include "ui/menu/ModMenu.h"
+#include "game/startmenu/ModMenu.h"
 
 namespace app {
 namespace {

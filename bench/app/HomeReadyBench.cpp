@@ -22,7 +22,7 @@
 #include "platform/sdl/SoftwareRenderer.h"
 #include "services/GameServices.h"
 #include "tests/support/Harness.h"
-#include "ui/menu/ModMenu.h"
+#include "game/startmenu/ModMenu.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "platform/sdl/SoftwareRenderer.h"
 #include "tests/support/Harness.h"
 #include "tests/support/Screenshot.h"
-#include "ui/menu/ModMenu.h"
+#include "game/startmenu/ModMenu.h"
 #include "ui/tips/CommonTip.h"
 
 int main(int argc, char** argv) {

@@ -23,7 +23,7 @@
 #include "online/gamecenter/VelaGameCenter.h"
 #include "tests/client/ClientTestSupport.h"
 #include "tests/support/Harness.h"
-#include "ui/menu/ModMenu.h"
+#include "game/startmenu/ModMenu.h"
 #include "ui/tips/CommonTip.h"
 #include "ui/tips/QRCodeDialog.h"
 #include "ui/tips/WaitTip.h"

@@ -32,7 +32,7 @@
 #include "services/prefs/CPrefs.h"
 #include "services/utils/CUtils.h"
 #include "tests/screens/ScreenFlow.h"
-#include "ui/menu/ModMenu.h"
+#include "game/startmenu/ModMenu.h"
 #include "ui/tips/QRCodeDialog.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "game/screens/ScreenFader.h"
 #include "online/gamecenter/VelaGameCenter.h"
 #include "platform/desktop/DesktopPlatform.h"
-#include "ui/menu/ModMenu.h"
+#include "game/startmenu/ModMenu.h"
 
 namespace screens_test {
 

@@ -25,7 +25,7 @@
 #include "services/dialogs/DialogController.h"
 #include "tests/screens/ScreenFlow.h"
 #include "tests/support/FakeWebClient.h"
-#include "ui/menu/ModMenu.h"
+#include "game/startmenu/ModMenu.h"
 #include "ui/tips/QRCodeDialog.h"
 
 namespace {
