@@ -36,6 +36,7 @@
 #include "game/board/WordRegion.h"
 #include "game/level/Letters.h"
 #include "game/scene/Scenes.h"
+#include "game/startmenu/ModMenu.h"
 #include "online/gamecenter/VelaGameCenter.h"
 #include "platform/net/CurlWebClient.h"
 #include "platform/sdl/GpuRenderer.h"
@@ -47,7 +48,6 @@
 #include "platform/sdl/SoftwareRenderer.h"
 #include "services/utils/CUtils.h"
 #include "ui/fit/ScreenFit.h"
-#include "game/startmenu/ModMenu.h"
 
 namespace app {
 namespace {

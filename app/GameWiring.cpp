@@ -3,11 +3,11 @@
 #include <string>
 
 #include "client/core/Client.h"
-#include "engine/NativeError.h"
 #include "client/native/NativeModule.h"
 #include "engine/AudioDevice.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/NativeError.h"
 #include "game/level/BriskUtils.h"
 #include "game/play/GameSounds.h"
 #include "game/screens/SocialRegion.h"

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <variant>
 
+#include "engine/Log.h"
 #include "engine/NativeError.h"
 #include "engine/NativeObject.h"
 #include "engine/NativePlatform.h"
-#include "engine/Log.h"
 #include "json/JObject.h"
 
 namespace app {

@@ -6,9 +6,9 @@
 #include "client/core/Client.h"
 #include "client/core/Defines.h"
 #include "client/native/AndroidDelegate.h"
+#include "engine/Log.h"
 #include "engine/NativeError.h"
 #include "engine/NativePlatform.h"
-#include "engine/Log.h"
 #include "online/crypto/SecurePrefs.h"
 
 namespace VelaPlugin {

@@ -5,7 +5,6 @@
 #include "engine/AlphaGroup.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
-#include "services/prefs/GameState.h"
 #include "game/board/LineWord.h"
 #include "game/board/WordRegion.h"
 #include "game/level/Letters.h"
@@ -13,6 +12,7 @@
 #include "game/wheel/Pan.h"
 #include "services/dialogs/DialogController.h"
 #include "services/prefs/CPrefs.h"
+#include "services/prefs/GameState.h"
 
 bool TutorialHand::Done() {
     return CPrefs::GetInt(kDoneKey, 0) == 1;

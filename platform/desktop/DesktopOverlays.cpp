@@ -6,14 +6,14 @@
 #include <limits>
 #include <vector>
 
-#include "engine/NativeError.h"
 #include "engine/AlphaGroup.h"
-#include "engine/Focusable.h"
 #include "engine/Behaviour.h"
 #include "engine/Button.h"
 #include "engine/Canvas.h"
 #include "engine/Engine.h"
+#include "engine/Focusable.h"
 #include "engine/Log.h"
+#include "engine/NativeError.h"
 #include "engine/Node.h"
 #include "engine/Shape.h"
 #include "engine/Text.h"

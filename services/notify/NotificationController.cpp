@@ -5,9 +5,9 @@
 
 #include "engine/LocalNotifications.h"
 #include "engine/PlayerPrefs.h"
-#include "services/stars/CurrencyController.h"
 #include "services/prefs/CPrefs.h"
 #include "services/prefs/Prefs.h"
+#include "services/stars/CurrencyController.h"
 #include "services/utils/CUtils.h"
 #include "services/utils/Toast.h"
 

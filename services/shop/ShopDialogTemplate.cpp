@@ -9,14 +9,14 @@
 #include "engine/Node.h"
 #include "engine/Shape.h"
 #include "engine/Text.h"
-#include "services/stars/GameStaticData.h"
-#include "services/stars/CurrencyBallance.h"
-#include "services/stars/StarGlyph.h"
-#include "services/stars/StarPool.h"
 #include "json/JArray.h"
 #include "services/dialogs/DialogController.h"
-#include "ui/look/DialogLook.h"
 #include "services/shop/ShopDialog.h"
+#include "services/stars/CurrencyBallance.h"
+#include "services/stars/GameStaticData.h"
+#include "services/stars/StarGlyph.h"
+#include "services/stars/StarPool.h"
+#include "ui/look/DialogLook.h"
 
 using engine::Color;
 using engine::Node;

@@ -5,8 +5,8 @@
 #include "client/core/Client.h"
 #include "client/core/Defines.h"
 #include "client/native/NativeDelegate.h"
-#include "engine/NativeError.h"
 #include "client/native/NativeModule.h"
+#include "engine/NativeError.h"
 #include "online/crypto/SecurePrefs.h"
 #include "tests/client/ClientTestSupport.h"
 

@@ -11,7 +11,6 @@
 #include "app/Script.h"
 #include "engine/Shape.h"
 #include "engine/Text.h"
-#include "services/prefs/GameState.h"
 #include "game/board/WordRegion.h"
 #include "game/level/BriskUtils.h"
 #include "game/level/ConfigController.h"
@@ -22,6 +21,7 @@
 #include "game/wheel/Pan.h"
 #include "game/wheel/SeededShuffle.h"
 #include "game/wheel/TextPreview.h"
+#include "services/prefs/GameState.h"
 #include "services/utils/CUtils.h"
 #include "tests/game/PlaySession.h"
 
