@@ -9,7 +9,7 @@
 #include <stdexcept>
 
 #include "app/PlatformAdapters.h"
-#include "client/native/NativePlatform.h"
+#include "engine/NativePlatform.h"
 #include "platform/android/AndroidPlatform.h"
 #include "platform/android/JniTransport.h"
 

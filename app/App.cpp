@@ -35,6 +35,7 @@
 #include "game/board/WordRegion.h"
 #include "game/level/Letters.h"
 #include "game/scene/Scenes.h"
+#include "game/startmenu/ModMenu.h"
 #include "online/gamecenter/VelaGameCenter.h"
 #include "platform/net/CurlWebClient.h"
 #include "platform/sdl/GpuRenderer.h"
@@ -46,7 +47,6 @@
 #include "platform/sdl/SoftwareRenderer.h"
 #include "services/utils/CUtils.h"
 #include "ui/fit/ScreenFit.h"
-#include "ui/menu/ModMenu.h"
 
 namespace app {
 namespace {

@@ -2,9 +2,9 @@
 #include <SDL.h>
 
 #include "app/PlatformAdapters.h"
-#include "client/native/NativePlatform.h"
 #include "engine/AnalyticsSink.h"
 #include "engine/LocalNotifications.h"
+#include "engine/NativePlatform.h"
 #include "platform/desktop/DesktopAnalytics.h"
 #include "platform/desktop/DesktopNotifications.h"
 #include "platform/desktop/DesktopPlatform.h"

@@ -3,17 +3,19 @@
 #include <string>
 
 #include "client/core/Client.h"
-#include "client/native/NativeError.h"
 #include "client/native/NativeModule.h"
 #include "engine/AudioDevice.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/NativeError.h"
+#include "game/level/BriskUtils.h"
 #include "game/play/GameSounds.h"
 #include "game/screens/SocialRegion.h"
 #include "online/update/UpdateManager.h"
 #include "services/GameServices.h"
 #include "services/audio/AudioRig.h"
 #include "services/audio/Sound.h"
+#include "services/notify/NotificationController.h"
 
 namespace app {
 namespace {
@@ -62,6 +64,7 @@ void GameWiring::Install(engine::Engine& engine) {
     // The ads policy, the return notifications and the shop, for every
     // screen.
     GameServices::Install(engine);
+    NotificationController::answerLetter = &Brisk::Utils::AnswerLetter;
     GameSounds::player = &PlayJingle;
     SocialRegion::openPage = &OpenPage;
     VelaPlugin::Update::UpdateManager::UrlOpener = [](const std::string& url) { OpenPage(url); };
@@ -69,6 +72,7 @@ void GameWiring::Install(engine::Engine& engine) {
 
 void GameWiring::Uninstall() {
     GameSounds::player = nullptr;
+    NotificationController::answerLetter = nullptr;
     SocialRegion::openPage = nullptr;
     VelaPlugin::Update::UpdateManager::UrlOpener = nullptr;
 }

@@ -4,6 +4,8 @@
 //  - the audio rig (Sound, Music, the framework players; the dialogs'
 //    click) and the cross-screen game services (ads policy, return
 //    notifications, the rate dialog's review);
+//  - the letters the return notifications promise, from the level records
+//    (NotificationController::answerLetter);
 //  - the puzzle's jingles (GameSounds::player, played by Sound);
 //  - the social button's page opener (SocialRegion::openPage) and the
 //    updater's URL opener for an offered full package

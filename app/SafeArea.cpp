@@ -4,10 +4,10 @@
 #include <cmath>
 #include <variant>
 
-#include "client/native/NativeError.h"
-#include "client/native/NativeObject.h"
-#include "client/native/NativePlatform.h"
 #include "engine/Log.h"
+#include "engine/NativeError.h"
+#include "engine/NativeObject.h"
+#include "engine/NativePlatform.h"
 #include "json/JObject.h"
 
 namespace app {

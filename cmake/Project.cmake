@@ -58,11 +58,6 @@ function(wc_library name)
   add_library(${name} STATIC ${A_SOURCES})
   target_include_directories(${name} PUBLIC ${WC_ROOT})
   target_link_libraries(${name} PUBLIC ${A_DEPS})
-  # The client's modules and the start screen refer to each other through
-  # the client (Client <-> its modules, the start screen <-> the login
-  # panel); the linker walks such a group of static libraries more than
-  # twice before every symbol is found.
-  set_property(TARGET ${name} PROPERTY LINK_INTERFACE_MULTIPLICITY 4)
   wc_warnings(${name})
 endfunction()
 

@@ -1,10 +1,10 @@
 #include "services/GameServices.h"
 
 #include "client/core/Client.h"
-#include "client/native/NativeError.h"
 #include "client/native/NativeModule.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/NativeError.h"
 #include "engine/Node.h"
 #include "services/ads/AdController.h"
 #include "services/dialogs/QuitGameDialog.h"

@@ -8,21 +8,21 @@
 #include <filesystem>
 
 #include "client/native/NativeModule.h"
-#include "client/native/NativePlatform.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/NativePlatform.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Resources.h"
 #include "engine/SettingsStore.h"
-#include "game/GameState.h"
 #include "game/scene/Scenes.h"
 #include "game/screens/ScreenFader.h"
+#include "game/startmenu/ModMenu.h"
 #include "online/gamecenter/VelaGameCenter.h"
 #include "platform/desktop/DesktopPlatform.h"
 #include "platform/sdl/SoftwareRenderer.h"
 #include "services/GameServices.h"
+#include "services/prefs/GameState.h"
 #include "tests/support/Harness.h"
-#include "ui/menu/ModMenu.h"
 
 namespace {
 

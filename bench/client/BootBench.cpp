@@ -7,8 +7,8 @@
 
 #include "client/core/Client.h"
 #include "client/native/NativeModule.h"
-#include "client/native/NativePlatform.h"
 #include "engine/Log.h"
+#include "engine/NativePlatform.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Resources.h"
 #include "engine/SettingsStore.h"

@@ -9,7 +9,6 @@
 #include "engine/PlayerPrefs.h"
 #include "engine/SettingsStore.h"
 #include "engine/Text.h"
-#include "game/GameState.h"
 #include "game/board/WordRegion.h"
 #include "game/level/BriskUtils.h"
 #include "game/level/ConfigController.h"
@@ -18,6 +17,7 @@
 #include "game/wheel/LineDrawer.h"
 #include "game/wheel/Pan.h"
 #include "game/wheel/TextPreview.h"
+#include "services/prefs/GameState.h"
 #include "tests/support/Harness.h"
 
 namespace {

@@ -8,11 +8,11 @@
 
 #include "engine/PlayerPrefs.h"
 #include "engine/SettingsStore.h"
-#include "game/GameState.h"
 #include "game/play/PlayScreen.h"
 #include "game/wheel/LineDrawer.h"
 #include "game/wheel/Pan.h"
 #include "platform/sdl/SoftwareRenderer.h"
+#include "services/prefs/GameState.h"
 #include "tests/support/Harness.h"
 
 namespace {

@@ -15,7 +15,6 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
-#include "game/level/GameStaticData.h"
 
 namespace VelaPlugin {
 
@@ -116,7 +115,7 @@ void Client::Destroy() {
 }
 
 void Client::OnApplicationQuit() {
-    GameStaticData::isFirstInGame(false);
+    if (EndFirstRun) EndFirstRun();
 }
 
 void Client::OnDestroy() {
@@ -129,7 +128,7 @@ void Client::Shutdown() {
     for (auto& module : modList)
         module->Destroy();
     if (Ins == this) Ins = nullptr;
-    GameStaticData::isFirstInGame(false);
+    if (EndFirstRun) EndFirstRun();
 }
 
 }  // namespace VelaPlugin

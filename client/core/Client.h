@@ -19,7 +19,8 @@
 // Lifecycle: absent -> created -> initialising -> initialised ->
 // destroyed. The shutdown step (the object is destroyed, also at exit)
 // calls Destroy on every module in order, clears Ins if it still points
-// here and clears the game's first-entry flag.
+// here and ends the game's first run (EndFirstRun, which the start screen
+// installs: the game's first-entry flag is set to false).
 
 #include <functional>
 #include <memory>
@@ -65,6 +66,11 @@ public:
     // Destroys the client's object (at the end of the frame).
     void Destroy();
 
+    // Ends the game's first run: called at an orderly quit and at the
+    // shutdown step. The game installs it (it clears the first-entry flag);
+    // empty, nothing is done.
+    static inline Callback EndFirstRun;
+
     bool Inited = false;
     std::shared_ptr<ClientConfig> Config;
     std::shared_ptr<NativeModule> Native;
@@ -79,7 +85,7 @@ public:
     const std::vector<std::shared_ptr<BaseModule>>& Modules() const { return modList; }
 
     void OnApplicationPause(bool paused) override;
-    // An orderly quit ends the first run: the flag is cleared here, before
+    // An orderly quit ends the first run (EndFirstRun) here, before
     // the engine's last save, so the next start reads it (the shutdown
     // step at destruction comes after that save).
     void OnApplicationQuit() override;

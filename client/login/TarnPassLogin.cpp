@@ -5,10 +5,9 @@
 #include "client/native/NativeModule.h"
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
+#include "online/crypto/SecurePrefs.h"
 #include "online/http/HttpManager.h"
 #include "online/http/WWWForm.h"
-#include "services/prefs/SecurePrefs.h"
-#include "ui/menu/ModMenu.h"
 #include "ui/tips/CommonTip.h"
 #include "ui/tips/QRCodeDialog.h"
 #include "ui/tips/WaitTip.h"
@@ -140,8 +139,8 @@ void TarnPassLogin::OpenUserCenter() {
     }
     bool tv = Client::Ins && Client::Ins->Config && Client::Ins->Config->TVMode;
     if (tv) {
-        if (UI::ModMenu::Ins)
-            QRCodeDialog::Show(*UI::ModMenu::Ins, url);
+        if (UIMod* stack = Stack())
+            QRCodeDialog::Show(*stack, url);
         else
             engine::Log::Error("TarnPassLogin: no screen stack to show the user centre on");
         return;

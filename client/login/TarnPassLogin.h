@@ -51,6 +51,8 @@
 
 #include "json/JObject.h"
 
+class UIMod;
+
 namespace VelaPlugin {
 
 class TarnPassLogin {
@@ -101,8 +103,14 @@ public:
     static void Register(const std::string& username, const std::string& password, Handler cb);
     // The address of the password-reset page ("" without an address).
     static std::string FindPassword();
+    // The framework's main stack, which the sign-in screen and the user
+    // centre's QR code go on; the start screen (UI::ModMenu) installs it.
+    // Empty, or giving null: there is none.
+    static inline std::function<UIMod*()> MainStack;
+    static UIMod* Stack() { return MainStack ? MainStack() : nullptr; }
+
     // The user centre for the current account: a QR code in TV mode
-    // (QRCodeDialog on UI::ModMenu), else the device's browser
+    // (QRCodeDialog on the main stack), else the device's browser
     // (NativeModule::OpenWebView). Without an address it logs and does
     // nothing.
     static void OpenUserCenter();

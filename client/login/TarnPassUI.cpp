@@ -14,8 +14,8 @@
 #include "engine/Node.h"
 #include "engine/Shape.h"
 #include "engine/Text.h"
-#include "services/dialogs/DialogLook.h"
-#include "ui/menu/ModMenu.h"
+#include "ui/look/DialogLook.h"
+#include "ui/stack/UIMod.h"
 #include "ui/stack/UIResources.h"
 #include "ui/stack/UIStack.h"
 #include "ui/tips/CommonTip.h"
@@ -238,7 +238,7 @@ bool TarnPassUI::OnKey(const engine::KeyEvent& key) {
 
 UIGroup* TarnPassUI::Show(const std::string& appID, Handler onLogin) {
     TarnPassLogin::SetAppID(appID);
-    UI::ModMenu* stack = UI::ModMenu::Ins;
+    UIMod* stack = TarnPassLogin::Stack();
     if (!stack) {
         engine::Log::Error("TarnPassUI: no screen stack to show the sign-in screen on");
         if (onLogin) onLogin(nullptr);

@@ -1,6 +1,6 @@
 #pragma once
 // TarnPassUI: the account service's sign-in screen, the UI resource
-// "UI/TarnPass" on the framework's main stack (UI::ModMenu). Show places it
+// "UI/TarnPass" on the framework's main stack (TarnPassLogin::Stack). Show places it
 // as an overlay with the arguments (appID, onLogin); it closes with
 // Back(true). It has three panels, of which one is shown at a time:
 //   login          user name and password fields, "Sign in" (DoLogin),
@@ -73,7 +73,7 @@ public:
 
     enum class Panel { None, Login, Register, FindPassword };
 
-    // SetAppID(appID), then the screen as an overlay on UI::ModMenu::Ins
+    // SetAppID(appID), then the screen as an overlay on the main stack
     // with (appID, onLogin). Without that stack it logs, calls onLogin with
     // null and returns null.
     static UIGroup* Show(const std::string& appID, Handler onLogin);

@@ -4,7 +4,7 @@
 // arrive after a client restart reach the new client's dispatcher; with no
 // client (or no native module yet) the answer is dropped.
 
-#include "client/native/NativeCallbackProxy.h"
+#include "engine/NativeCallbackProxy.h"
 
 namespace VelaPlugin {
 

@@ -6,10 +6,10 @@
 #include "client/core/Client.h"
 #include "client/core/Defines.h"
 #include "client/native/AndroidDelegate.h"
-#include "client/native/NativeError.h"
-#include "client/native/NativePlatform.h"
 #include "engine/Log.h"
-#include "services/prefs/SecurePrefs.h"
+#include "engine/NativeError.h"
+#include "engine/NativePlatform.h"
+#include "online/crypto/SecurePrefs.h"
 
 namespace VelaPlugin {
 

@@ -22,7 +22,7 @@
 
 #include "client/core/BaseModule.h"
 #include "client/native/NativeDelegate.h"
-#include "client/native/NativeObject.h"
+#include "engine/NativeObject.h"
 #include "json/JObject.h"
 
 namespace VelaPlugin {

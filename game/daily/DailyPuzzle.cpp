@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/GameState.h"
-#include "game/play/CurrencyController.h"
 #include "services/prefs/CPrefs.h"
 #include "services/prefs/CryptoPrefsX.h"
+#include "services/prefs/GameState.h"
+#include "services/stars/CurrencyController.h"
 #include "services/utils/CUtils.h"
 
 namespace {

@@ -5,20 +5,20 @@
 
 #include "engine/Button.h"
 #include "engine/Engine.h"
+#include "engine/Log.h"
 #include "engine/Node.h"
 #include "engine/Shape.h"
-#include "engine/Log.h"
 #include "engine/Text.h"
 #include "engine/Tween.h"
 #include "game/dialogs/DefinitionDialog.h"
 #include "game/level/Const.h"
-#include "game/play/CurrencyController.h"
 #include "game/play/ExtraProgress.h"
 #include "game/play/ExtraWord.h"
 #include "game/play/RubyFly.h"
 #include "game/scene/SceneTemplates.h"
 #include "game/scene/Theme.h"
 #include "services/prefs/Prefs.h"
+#include "services/stars/CurrencyController.h"
 #include "services/utils/CUtils.h"
 
 using engine::Vec3;

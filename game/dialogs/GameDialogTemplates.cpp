@@ -8,7 +8,7 @@
 #include "game/dialogs/StatsDialog.h"
 #include "game/scene/Theme.h"
 #include "services/dialogs/DialogController.h"
-#include "services/dialogs/DialogLook.h"
+#include "ui/look/DialogLook.h"
 
 using engine::Node;
 using engine::Vec2;

@@ -10,7 +10,7 @@
 #include "game/play/ExtraProgress.h"
 #include "game/scene/Theme.h"
 #include "services/dialogs/DialogController.h"
-#include "services/dialogs/DialogLook.h"
+#include "ui/look/DialogLook.h"
 
 using engine::Node;
 using engine::Vec2;

@@ -83,4 +83,14 @@ std::optional<GameLevel> Load(int world, int subWorld, int level) {
     return parsed;
 }
 
+std::optional<std::string> AnswerLetter(int world, int subWorld, int level, int line, int cell) {
+    auto record = Load(world, subWorld, level);
+    if (!record || line < 0 || cell < 0) return std::nullopt;
+    std::vector<std::string> answers = record->AnswerList();
+    if (line >= static_cast<int>(answers.size())) return std::nullopt;
+    std::vector<std::string> letters = Letters::Split(answers[line]);
+    if (cell >= static_cast<int>(letters.size())) return std::nullopt;
+    return Letters::Upper(letters[cell]);
+}
+
 }  // namespace Brisk::Utils

@@ -26,4 +26,8 @@ std::optional<GameLevel> Load(int world, int subWorld, int level);
 // Reads a record's text; nothing, with the reason in `error`, as above.
 std::optional<GameLevel> Parse(std::string_view text, std::string& error);
 
+// The upper-cased letter of cell `cell` of answer `line` of the level at
+// that address; nothing when the level does not load or has no such cell.
+std::optional<std::string> AnswerLetter(int world, int subWorld, int level, int line, int cell);
+
 }  // namespace Brisk::Utils

@@ -6,13 +6,13 @@
 #include "engine/Button.h"
 #include "engine/Node.h"
 #include "engine/Shape.h"
-#include "game/level/GameStaticData.h"
-#include "game/play/CurrencyController.h"
-#include "game/play/StarPool.h"
 #include "game/scene/SceneTemplates.h"
 #include "game/scene/ScreenKit.h"
 #include "game/scene/Theme.h"
 #include "services/ads/AdController.h"
+#include "services/stars/CurrencyController.h"
+#include "services/stars/GameStaticData.h"
+#include "services/stars/StarPool.h"
 
 using engine::Node;
 

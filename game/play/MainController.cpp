@@ -1,5 +1,5 @@
-#include "game/wheel/LineDrawer.h"
 #include "game/play/MainController.h"
+#include "game/wheel/LineDrawer.h"
 
 #include <memory>
 
@@ -7,17 +7,17 @@
 #include "engine/Button.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
-#include "game/GameState.h"
 #include "game/board/WordRegion.h"
 #include "game/level/BriskUtils.h"
-#include "game/level/GameStaticData.h"
-#include "game/stats/GameStats.h"
-#include "game/play/CurrencyController.h"
 #include "game/play/GameSounds.h"
-#include "game/play/StarPool.h"
+#include "game/stats/GameStats.h"
 #include "game/wheel/Pan.h"
 #include "services/ads/AdController.h"
 #include "services/dialogs/DialogController.h"
+#include "services/prefs/GameState.h"
+#include "services/stars/CurrencyController.h"
+#include "services/stars/GameStaticData.h"
+#include "services/stars/StarPool.h"
 #include "services/utils/Timer.h"
 
 void MainController::Awake() {

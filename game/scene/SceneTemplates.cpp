@@ -11,6 +11,7 @@
 #include "game/play/RubyFly.h"
 #include "game/scene/Theme.h"
 #include "game/select/LevelButton.h"
+#include "services/stars/StarGlyph.h"
 
 using engine::Node;
 using engine::Shape;
@@ -119,10 +120,7 @@ void SceneTemplates::OnDestroy() {
 }
 
 Node* SceneTemplates::StarIcon(Node* parent, float size) {
-    Node* n = parent->AddChild("Star");
-    n->SetSize({size, size});
-    Glyph(n, size, Theme::kGold)->text = "\u2605";
-    return n;
+    return StarGlyph::Make(parent, size);
 }
 
 SceneTemplates* SceneTemplates::Create(Node* parent) {

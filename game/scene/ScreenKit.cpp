@@ -6,10 +6,10 @@
 #include "engine/Behaviour.h"
 #include "engine/Node.h"
 #include "engine/Text.h"
-#include "game/play/CurrencyBallance.h"
 #include "game/scene/SceneTemplates.h"
 #include "game/scene/Theme.h"
 #include "game/screens/BackgroundChanger.h"
+#include "services/stars/CurrencyBallance.h"
 #include "ui/fit/ScreenFit.h"
 
 using engine::Node;

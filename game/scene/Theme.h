@@ -4,6 +4,7 @@
 // buttons; per-world accents can replace it later.
 
 #include "engine/Math.h"
+#include "services/stars/StarGlyph.h"
 
 namespace Theme {
 
@@ -18,7 +19,7 @@ constexpr Color kAccentDark = Color::Hex(0xD9782C);
 constexpr Color kInk = Color::Hex(0x24324A);
 constexpr Color kWhite{1, 1, 1, 1};
 constexpr Color kShadow{0.05f, 0.1f, 0.25f, 0.22f};
-constexpr Color kGold = Color::Hex(0xFFC531);
+constexpr Color kGold = StarGlyph::kColor;  // the stars' gold
 
 // Board cells: pale while hidden, accent with white letters once shown.
 constexpr Color kCellHidden{1, 1, 1, 0.88f};

@@ -3,20 +3,17 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/Focusable.h"
 #include "engine/Button.h"
 #include "engine/Canvas.h"
 #include "engine/Engine.h"
+#include "engine/Focusable.h"
 #include "engine/Node.h"
 #include "engine/Shape.h"
 #include "engine/Text.h"
 #include "game/dialogs/GameDialogTemplates.h"
 #include "game/level/ConfigController.h"
 #include "game/level/Const.h"
-#include "game/level/GameStaticData.h"
 #include "game/level/LevelName.h"
-#include "game/play/CurrencyBallance.h"
-#include "game/play/StarPool.h"
 #include "game/scene/SceneTemplates.h"
 #include "game/scene/ScreenKit.h"
 #include "game/scene/Theme.h"
@@ -27,6 +24,9 @@
 #include "services/dialogs/ButtonOpenDialog.h"
 #include "services/dialogs/DialogController.h"
 #include "services/prefs/Prefs.h"
+#include "services/stars/CurrencyBallance.h"
+#include "services/stars/GameStaticData.h"
+#include "services/stars/StarPool.h"
 
 using engine::Node;
 using engine::Shape;

@@ -5,7 +5,6 @@
 #include "engine/Engine.h"
 #include "engine/Node.h"
 #include "engine/Text.h"
-#include "game/GameState.h"
 #include "game/level/ConfigController.h"
 #include "game/level/LevelName.h"
 #include "game/scene/SceneTemplates.h"
@@ -16,6 +15,7 @@
 #include "game/screens/ScreenDialogs.h"
 #include "game/screens/SelectLevelController.h"
 #include "game/screens/WorldItem.h"
+#include "services/prefs/GameState.h"
 
 using engine::Node;
 using namespace ScreenKit;

@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "engine/Node.h"
-#include "game/GameState.h"
 #include "game/level/BriskUtils.h"
-#include "game/level/GameStaticData.h"
 #include "game/scene/SceneTemplates.h"
 #include "game/select/LevelButton.h"
+#include "online/crypto/SecurePrefs.h"
+#include "services/prefs/GameState.h"
 #include "services/prefs/Prefs.h"
-#include "services/prefs/SecurePrefs.h"
+#include "services/stars/GameStaticData.h"
 
 void SelectLevelController::Start() {
     BaseController::Start();

@@ -4,10 +4,10 @@
 
 #include "engine/Node.h"
 #include "game/level/Const.h"
-#include "game/level/GameStaticData.h"
 #include "game/screens/SnapScroll.h"
+#include "online/crypto/SecurePrefs.h"
 #include "services/prefs/Prefs.h"
-#include "services/prefs/SecurePrefs.h"
+#include "services/stars/GameStaticData.h"
 #include "ui/fit/ScreenFit.h"
 
 void WorldController::Start() {

@@ -2,14 +2,14 @@
 
 #include <tuple>
 
-#include "engine/Focusable.h"
 #include "engine/Button.h"
+#include "engine/Focusable.h"
 #include "engine/Graphic.h"
 #include "engine/Node.h"
 #include "engine/Text.h"
-#include "game/GameState.h"
 #include "game/level/BriskUtils.h"
 #include "services/dialogs/Dialog.h"
+#include "services/prefs/GameState.h"
 #include "services/prefs/Prefs.h"
 #include "services/utils/CUtils.h"
 

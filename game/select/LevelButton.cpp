@@ -5,12 +5,11 @@
 #include <random>
 #include <tuple>
 
-#include "engine/Focusable.h"
 #include "engine/Button.h"
+#include "engine/Focusable.h"
 #include "engine/Node.h"
 #include "engine/Shape.h"
 #include "engine/Text.h"
-#include "game/GameState.h"
 #include "game/level/BriskUtils.h"
 #include "game/level/ConfigController.h"
 #include "game/level/Letters.h"
@@ -20,6 +19,7 @@
 #include "game/wheel/SeededShuffle.h"
 #include "services/audio/Music.h"
 #include "services/dialogs/Dialog.h"
+#include "services/prefs/GameState.h"
 #include "services/prefs/Prefs.h"
 #include "services/utils/CUtils.h"
 

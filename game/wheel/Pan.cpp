@@ -5,12 +5,11 @@
 #include <numbers>
 #include <random>
 
-#include "engine/Focusable.h"
 #include "engine/Engine.h"
+#include "engine/Focusable.h"
 #include "engine/Shape.h"
 #include "engine/Text.h"
 #include "engine/Tween.h"
-#include "game/GameState.h"
 #include "game/level/ConfigController.h"
 #include "game/level/Letters.h"
 #include "game/scene/SceneTemplates.h"
@@ -19,6 +18,7 @@
 #include "game/wheel/SeededShuffle.h"
 #include "game/wheel/TextPreview.h"
 #include "services/dialogs/Dialog.h"
+#include "services/prefs/GameState.h"
 #include "services/prefs/Prefs.h"
 #include "services/utils/CUtils.h"
 #include "services/utils/Timer.h"

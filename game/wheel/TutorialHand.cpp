@@ -5,13 +5,13 @@
 #include "engine/AlphaGroup.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
-#include "game/GameState.h"
 #include "game/board/WordRegion.h"
 #include "game/level/Letters.h"
 #include "game/wheel/LineDrawer.h"
 #include "game/wheel/Pan.h"
 #include "services/dialogs/DialogController.h"
 #include "services/prefs/CPrefs.h"
+#include "services/prefs/GameState.h"
 
 bool TutorialHand::Done() {
     return CPrefs::GetInt(kDoneKey, 0) == 1;

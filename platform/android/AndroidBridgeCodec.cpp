@@ -1,6 +1,6 @@
 #include "platform/android/AndroidBridgeCodec.h"
 
-#include "client/native/NativeError.h"
+#include "engine/NativeError.h"
 #include "json/JArray.h"
 #include "json/JObject.h"
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "client/native/NativeValue.h"
+#include "engine/NativeValue.h"
 
 namespace VelaPlugin::Android {
 

@@ -2,10 +2,10 @@
 
 #include <exception>
 
-#include "client/native/NativeCallbackProxy.h"
-#include "client/native/NativeError.h"
-#include "client/native/NativeObject.h"
 #include "engine/Log.h"
+#include "engine/NativeCallbackProxy.h"
+#include "engine/NativeError.h"
+#include "engine/NativeObject.h"
 #include "platform/android/AndroidBridgeCodec.h"
 
 namespace VelaPlugin::Android {

@@ -19,7 +19,7 @@
 #include <mutex>
 #include <string>
 
-#include "client/native/NativePlatform.h"
+#include "engine/NativePlatform.h"
 #include "platform/android/BridgeTransport.h"
 
 namespace VelaPlugin::Android {

@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "client/native/NativeError.h"
+#include "engine/NativeError.h"
 #include "platform/android/Utf16.h"
 
 namespace VelaPlugin::Android {

@@ -6,14 +6,14 @@
 #include <limits>
 #include <vector>
 
-#include "client/native/NativeError.h"
 #include "engine/AlphaGroup.h"
-#include "engine/Focusable.h"
 #include "engine/Behaviour.h"
 #include "engine/Button.h"
 #include "engine/Canvas.h"
 #include "engine/Engine.h"
+#include "engine/Focusable.h"
 #include "engine/Log.h"
+#include "engine/NativeError.h"
 #include "engine/Node.h"
 #include "engine/Shape.h"
 #include "engine/Text.h"
@@ -30,7 +30,7 @@ using engine::Vec2;
 
 namespace {
 
-// The palette of the game's dialogs (services/dialogs/DialogLook.h), kept
+// The palette of the game's dialogs (ui/look/DialogLook.h), kept
 // here so the platform layer does not reach into the game services.
 constexpr Color kCard{1, 1, 1, 1};
 constexpr Color kInk = Color::Hex(0x24324A);

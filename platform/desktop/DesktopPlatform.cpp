@@ -1,6 +1,6 @@
 #include "platform/desktop/DesktopPlatform.h"
 
-#include "client/native/NativeError.h"
+#include "engine/NativeError.h"
 #include "engine/Resources.h"
 #include "platform/desktop/DesktopDeviceId.h"
 

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "client/native/NativePlatform.h"
+#include "engine/NativePlatform.h"
 #include "platform/desktop/DesktopPlugin.h"
 
 namespace VelaPlugin::Desktop {

@@ -6,10 +6,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "client/native/NativeError.h"
 #include "engine/Action.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/NativeError.h"
 #include "engine/Resources.h"
 #include "platform/desktop/DesktopDeviceId.h"
 

@@ -56,8 +56,8 @@
 #include <string>
 #include <vector>
 
-#include "client/native/NativeCallbackProxy.h"
-#include "client/native/NativeObject.h"
+#include "engine/NativeCallbackProxy.h"
+#include "engine/NativeObject.h"
 #include "json/JObject.h"
 #include "platform/desktop/DesktopBrowser.h"
 #include "platform/desktop/DesktopNotifications.h"

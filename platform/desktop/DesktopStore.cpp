@@ -3,10 +3,10 @@
 #include <chrono>
 #include <memory>
 
-#include "client/native/NativeError.h"
 #include "engine/Action.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/NativeError.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/WebRequest.h"
 #include "json/JObject.h"

@@ -9,9 +9,9 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "json/JObject.h"
+#include "online/crypto/SecurePrefs.h"
 #include "services/audio/AdSilence.h"
 #include "services/prefs/Prefs.h"
-#include "services/prefs/SecurePrefs.h"
 #include "services/utils/Timer.h"
 
 using VelaPlugin::Client;

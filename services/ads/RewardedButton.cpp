@@ -4,9 +4,9 @@
 
 #include "client/events/EventCenter.h"
 #include "engine/Node.h"
-#include "game/level/GameStaticData.h"
-#include "game/play/CurrencyController.h"
 #include "services/ads/AdController.h"
+#include "services/stars/CurrencyController.h"
+#include "services/stars/GameStaticData.h"
 #include "services/utils/TimerText.h"
 
 void RewardedButton::Awake() {

@@ -10,7 +10,7 @@
 #include "services/audio/ButtonSoundToggle.h"
 #include "services/audio/SettingsDialog.h"
 #include "services/dialogs/DialogController.h"
-#include "services/dialogs/DialogLook.h"
+#include "ui/look/DialogLook.h"
 
 using engine::Node;
 using namespace DialogLook;

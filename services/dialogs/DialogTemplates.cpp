@@ -3,13 +3,13 @@
 #include "engine/Node.h"
 #include "engine/Text.h"
 #include "services/dialogs/DialogController.h"
-#include "services/dialogs/DialogLook.h"
 #include "services/dialogs/OkDialog.h"
 #include "services/dialogs/PauseDialog.h"
 #include "services/dialogs/QuitGameDialog.h"
 #include "services/dialogs/RateDialog.h"
 #include "services/dialogs/RewardedVideoDialog.h"
 #include "services/dialogs/YesNoDialog.h"
+#include "ui/look/DialogLook.h"
 
 using engine::Node;
 using namespace DialogLook;

@@ -5,11 +5,9 @@
 
 #include "engine/LocalNotifications.h"
 #include "engine/PlayerPrefs.h"
-#include "game/level/BriskUtils.h"
-#include "game/level/Letters.h"
-#include "game/play/CurrencyController.h"
 #include "services/prefs/CPrefs.h"
 #include "services/prefs/Prefs.h"
+#include "services/stars/CurrencyController.h"
 #include "services/utils/CUtils.h"
 #include "services/utils/Toast.h"
 
@@ -100,17 +98,12 @@ std::optional<std::pair<int, int>> NotificationController::GetUnlockLetterIndex(
 }
 
 std::optional<std::string> NotificationController::GetUnlockLetter(int numPass) {
-    auto level = Brisk::Utils::Load(Prefs::unlockedWorld(), Prefs::unlockedSubWorld(),
-                                    Prefs::unlockedLevel());
-    if (!level) return std::nullopt;
+    if (!answerLetter) return std::nullopt;
     auto index = GetUnlockLetterIndex(Prefs::levelProgress(), numPass);
     if (!index) return std::nullopt;
-    std::vector<std::string> answers = level->AnswerList();
     auto [line, cell] = *index;
-    if (line >= static_cast<int>(answers.size())) return std::nullopt;
-    std::vector<std::string> letters = Letters::Split(answers[line]);
-    if (cell >= static_cast<int>(letters.size())) return std::nullopt;
-    return Letters::Upper(letters[cell]);
+    return answerLetter(Prefs::unlockedWorld(), Prefs::unlockedSubWorld(), Prefs::unlockedLevel(),
+                        line, cell);
 }
 
 void NotificationController::UnlockLetter() {

@@ -38,6 +38,14 @@ public:
     static constexpr float kToastSeconds = 1.5f;
     static constexpr int kMinRuby = 5, kMaxRuby = 7;
 
+    // The upper-cased letter of cell `cell` of answer `line` of the level
+    // at (world, subWorld, level), none when the level or the cell does not
+    // exist. The level records are the game's, so the program installs it
+    // (Brisk::Utils::AnswerLetter); while it is empty no letter is promised.
+    static inline std::function<std::optional<std::string>(int world, int subWorld, int level,
+                                                           int line, int cell)>
+        answerLetter;
+
     // True while in the foreground with the return processed.
     bool ingame = false;
     // Seconds since 1970-01-01 on the local clock; CUtils::GetCurrentTime
@@ -62,7 +70,7 @@ public:
     static std::optional<std::pair<int, int>> GetUnlockLetterIndex(
         const std::vector<std::string>& progress, int numPass);
     // The upper-cased letter of that cell in the level at the unlocked
-    // position, or none.
+    // position (answerLetter), or none.
     static std::optional<std::string> GetUnlockLetter(int numPass);
     // Reveals the first hidden cell of the saved board (when one may go).
     static void UnlockLetter();

@@ -14,10 +14,10 @@
 #include "online/crypto/Base64.h"
 #include "online/crypto/Cipher.h"
 #include "online/crypto/CryptoException.h"
+#include "online/crypto/DecodedCache.h"
 #include "online/crypto/MD5Util.h"
 #include "online/crypto/Pbkdf2.h"
 #include "online/crypto/Utf16.h"
-#include "services/prefs/DecodedCache.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
-#include "game/GameState.h"
 #include "services/prefs/CPrefs.h"
 #include "services/prefs/CryptoPrefsX.h"
+#include "services/prefs/GameState.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include "engine/Engine.h"
 #include "engine/Node.h"
 #include "engine/Tween.h"
-#include "game/level/GameStaticData.h"
-#include "game/play/CurrencyController.h"
-#include "game/play/StarPool.h"
 #include "json/JArray.h"
 #include "services/ads/AdController.h"
+#include "services/stars/CurrencyController.h"
+#include "services/stars/GameStaticData.h"
+#include "services/stars/StarPool.h"
 
 using VelaPlugin::Client;
 

@@ -9,14 +9,14 @@
 #include "engine/Node.h"
 #include "engine/Shape.h"
 #include "engine/Text.h"
-#include "game/level/GameStaticData.h"
-#include "game/play/CurrencyBallance.h"
-#include "game/play/StarPool.h"
-#include "game/scene/SceneTemplates.h"
 #include "json/JArray.h"
 #include "services/dialogs/DialogController.h"
-#include "services/dialogs/DialogLook.h"
 #include "services/shop/ShopDialog.h"
+#include "services/stars/CurrencyBallance.h"
+#include "services/stars/GameStaticData.h"
+#include "services/stars/StarGlyph.h"
+#include "services/stars/StarPool.h"
+#include "ui/look/DialogLook.h"
 
 using engine::Color;
 using engine::Node;
@@ -74,7 +74,7 @@ Text* TextIn(Node* parent, const std::string& name, Vec2 center, Vec2 size, cons
 Node* Balance(Node* card) {
     Node* pill = TopAnchored(card, "Balance", 0, kBalanceTop, {280, 88});
     Rounded(pill, kRowFace, 44);
-    Node* star = SceneTemplates::StarIcon(pill, 70);
+    Node* star = StarGlyph::Make(pill, 70);
     star->SetAnchoredPosition({-82, 2});
     auto* count = TextIn(pill, "Count", {34, 0}, {170, 88}, "", 54, kInk, true);
     pill->AddComponent<CurrencyBallance>()->text = count;
@@ -86,7 +86,7 @@ engine::Button* Offer(Node* card) {
     Node* row =
         TopAnchored(card, "FreeStars", 0, kOfferTop + kOfferHeight / 2, {820, kOfferHeight});
     Rounded(row, kOfferFace, 40);
-    Node* star = SceneTemplates::StarIcon(row, 96);
+    Node* star = StarGlyph::Make(row, 96);
     star->SetAnchoredPosition({-330, 14});
     TextIn(row, "Amount", {-330, -46}, {140, 50}, "+" + std::to_string(GameStaticData::videoReward),
            40, kSecondary, true);
@@ -114,7 +114,7 @@ void Row(ShopDialog* d, Node* rows, const Product& p, float centerFromTop, float
         TopAnchored(rows, "Product_" + std::to_string(p.ID), 0, centerFromTop, {820, height});
     Rounded(row, kRowFace, std::min(36.f, height / 2));
     float scale = std::min(1.f, height / kRowHeight);
-    Node* star = SceneTemplates::StarIcon(row, 84 * scale);
+    Node* star = StarGlyph::Make(row, 84 * scale);
     star->SetAnchoredPosition({-350, 2});
     bool named = !p.Name.empty();
     TextIn(row, "Stars", {-100, named ? 20 * scale : 0}, {400, 70 * scale},
@@ -207,7 +207,7 @@ ShopDialog* Make(Node* parent) {
     d->title = Title(card, "Shop");
     d->videoButton = video;
     d->starPool = layer;
-    d->starObj = [](Node* p) { return SceneTemplates::StarIcon(p, 80); };
+    d->starObj = [](Node* p) { return StarGlyph::Make(p, 80); };
     pool->makeIcon = d->starObj;
     d->endPosTran = target;
     close->GetComponent<engine::Button>()->ClearOnClick();

@@ -11,9 +11,9 @@
 
 #include "client/config/ClientConfig.h"
 #include "client/core/Client.h"
-#include "client/native/NativeCallbackProxy.h"
-#include "client/native/NativeError.h"
 #include "client/native/NativeModule.h"
+#include "engine/NativeCallbackProxy.h"
+#include "engine/NativeError.h"
 #include "json/JArray.h"
 #include "json/JObject.h"
 #include "platform/android/AndroidBridgeCodec.h"

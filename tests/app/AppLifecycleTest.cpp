@@ -14,10 +14,10 @@
 
 #include "app/AppLifecycle.h"
 #include "app/SafeArea.h"
-#include "client/native/NativePlatform.h"
 #include "engine/Behaviour.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/NativePlatform.h"
 #include "engine/SettingsStore.h"
 #include "json/JObject.h"
 #include "platform/android/AndroidPlatform.h"

@@ -17,8 +17,8 @@
 #include "engine/PlayerPrefs.h"
 #include "engine/Resources.h"
 #include "engine/SettingsStore.h"
-#include "game/GameState.h"
 #include "services/prefs/CPrefs.h"
+#include "services/prefs/GameState.h"
 #include "services/prefs/Prefs.h"
 
 extern char** environ;

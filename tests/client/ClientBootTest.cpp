@@ -14,7 +14,6 @@
 #include "client/iap/IAPModule.h"
 #include "client/notification/NotificationModule.h"
 #include "engine/Action.h"
-#include "game/level/GameStaticData.h"
 #include "platform/desktop/DesktopPlatform.h"
 #include "tests/client/ClientTestSupport.h"
 
@@ -104,6 +103,12 @@ protected:
         settings.Write("desktop.json", R"({"Config":{"TypeName":"desk","SupportPay":true},
                                           "InitDelayFrames":3})");
         DesktopPlatform::Install({settings.path / "desktop.json"});
+        firstRunEnds = 0;
+        Client::EndFirstRun = [] { ++firstRunEnds; };
+    }
+    void TearDown() override {
+        ClientFixture::TearDown();
+        Client::EndFirstRun = nullptr;
     }
     SequencedClient* CreateSequenced() {
         auto* node = harness.engine().CreateNode("Client");
@@ -113,6 +118,8 @@ protected:
         return c;
     }
     client_test::TempDir settings;
+    // How often a client ended the first run.
+    static inline int firstRunEnds = 0;
 };
 
 TEST_F(ClientBootTest, BootsToInitedWhenThePluginAnswersInALaterFrame) {
@@ -179,8 +186,8 @@ TEST_F(ClientBootTest, WithoutAnInitAnswerNothingElseStarts) {
     EXPECT_FALSE(Client::IsInited());
 }
 
-// Restart: the old client's modules get Destroy once, its shutdown clears
-// the first-entry flag, and the "Menu" scene's fresh client becomes Ins.
+// Restart: the old client's modules get Destroy once, its shutdown ends
+// the first run, and the "Menu" scene's fresh client becomes Ins.
 TEST_F(ClientBootTest, RestartReplacesTheClient) {
     auto& t = SequencedClient::trace;
     SequencedClient::extra = {std::make_shared<RecordingModule>("A", t, false)};
@@ -190,7 +197,6 @@ TEST_F(ClientBootTest, RestartReplacesTheClient) {
         fresh->Init(nullptr);
     });
     harness.engine().CreateNode("screen");  // a root object of the scene
-    GameStaticData::isFirstInGame(true);
     auto* old = CreateSequenced();
     old->Init(nullptr);
     harness.Step(3);
@@ -206,7 +212,7 @@ TEST_F(ClientBootTest, RestartReplacesTheClient) {
     ASSERT_NE(fresh, nullptr);
     EXPECT_EQ(Client::Ins, fresh);
     EXPECT_EQ(t, "IA RA DA ");
-    EXPECT_FALSE(GameStaticData::isFirstInGame());
+    EXPECT_EQ(firstRunEnds, 1);
     EXPECT_EQ(harness.root()->Find("screen"), nullptr);
     EXPECT_FALSE(Client::IsInited());
     harness.Step(3);

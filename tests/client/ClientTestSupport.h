@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "client/native/NativeCallbackProxy.h"
 #include "client/native/NativeModule.h"
-#include "client/native/NativePlatform.h"
 #include "engine/Log.h"
+#include "engine/NativeCallbackProxy.h"
+#include "engine/NativePlatform.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Resources.h"
 #include "online/gamecenter/VelaGameCenter.h"

@@ -11,11 +11,11 @@
 
 #include <unistd.h>
 
-#include "client/native/NativeCallbackProxy.h"
-#include "client/native/NativeError.h"
 #include "engine/Button.h"
 #include "engine/Canvas.h"
 #include "engine/EventSystem.h"
+#include "engine/NativeCallbackProxy.h"
+#include "engine/NativeError.h"
 #include "engine/Shape.h"
 #include "json/Json.h"
 #include "platform/desktop/DesktopAnalytics.h"

@@ -5,9 +5,9 @@
 #include "client/core/Client.h"
 #include "client/core/Defines.h"
 #include "client/native/NativeDelegate.h"
-#include "client/native/NativeError.h"
 #include "client/native/NativeModule.h"
-#include "services/prefs/SecurePrefs.h"
+#include "engine/NativeError.h"
+#include "online/crypto/SecurePrefs.h"
 #include "tests/client/ClientTestSupport.h"
 
 namespace {

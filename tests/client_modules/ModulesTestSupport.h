@@ -17,13 +17,13 @@
 #include <vector>
 
 #include "client/core/Client.h"
-#include "client/native/NativeCallbackProxy.h"
-#include "client/native/NativeError.h"
 #include "client/native/NativeModule.h"
-#include "client/native/NativePlatform.h"
 #include "client/notification/NotificationTime.h"
 #include "engine/AnalyticsSink.h"
 #include "engine/Log.h"
+#include "engine/NativeCallbackProxy.h"
+#include "engine/NativeError.h"
+#include "engine/NativePlatform.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Resources.h"
 #include "online/gamecenter/VelaGameCenter.h"

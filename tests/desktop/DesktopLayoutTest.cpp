@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "client/native/NativeCallbackProxy.h"
 #include "engine/Behaviour.h"
 #include "engine/Button.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/NativeCallbackProxy.h"
 #include "engine/Node.h"
 #include "platform/desktop/DesktopPlatform.h"
 #include "platform/desktop/DesktopPlugin.h"

@@ -10,9 +10,9 @@
 #include <memory>
 #include <string>
 
-#include "client/native/NativeCallbackProxy.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/NativeCallbackProxy.h"
 #include "engine/Node.h"
 #include "engine/Shape.h"
 #include "engine/Text.h"

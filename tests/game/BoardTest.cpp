@@ -4,7 +4,6 @@
 
 #include "engine/PlayerPrefs.h"
 #include "engine/Text.h"
-#include "game/GameState.h"
 #include "game/board/BoardGeometry.h"
 #include "game/board/Cell.h"
 #include "game/board/LineWord.h"
@@ -12,6 +11,7 @@
 #include "game/level/ConfigController.h"
 #include "game/scene/SceneTemplates.h"
 #include "game/wheel/TextPreview.h"
+#include "services/prefs/GameState.h"
 #include "services/prefs/Prefs.h"
 #include "tests/support/Harness.h"
 

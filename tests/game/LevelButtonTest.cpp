@@ -6,11 +6,11 @@
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Text.h"
-#include "game/GameState.h"
 #include "game/scene/SceneTemplates.h"
 #include "game/select/LevelButton.h"
 #include "game/wheel/Pan.h"
 #include "game/wheel/SeededShuffle.h"
+#include "services/prefs/GameState.h"
 #include "services/prefs/Prefs.h"
 #include "tests/game/PlaySession.h"
 

@@ -8,14 +8,14 @@
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Resources.h"
-#include "game/GameState.h"
 #include "game/level/BriskUtils.h"
 #include "game/level/ConfigController.h"
 #include "game/level/FixIssues.h"
-#include "game/level/GameStaticData.h"
 #include "game/level/LevelController.h"
 #include "services/prefs/CPrefs.h"
+#include "services/prefs/GameState.h"
 #include "services/prefs/Prefs.h"
+#include "services/stars/GameStaticData.h"
 #include "tests/support/Harness.h"
 
 namespace {

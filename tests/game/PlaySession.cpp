@@ -4,13 +4,13 @@
 #include <stdexcept>
 
 #include "engine/PlayerPrefs.h"
-#include "game/GameState.h"
 #include "game/daily/DailyPuzzle.h"
 #include "game/level/Letters.h"
 #include "game/play/MainController.h"
 #include "game/play/PlayScreen.h"
 #include "game/wheel/Pan.h"
 #include "services/dialogs/DialogController.h"
+#include "services/prefs/GameState.h"
 
 namespace game_test {
 

@@ -9,7 +9,6 @@
 #include "engine/Log.h"
 #include "engine/Shape.h"
 #include "engine/Text.h"
-#include "game/GameState.h"
 #include "game/board/Cell.h"
 #include "game/board/Compliment.h"
 #include "game/board/LineWord.h"
@@ -21,6 +20,7 @@
 #include "game/wheel/Pan.h"
 #include "game/wheel/TextPreview.h"
 #include "services/dialogs/DialogController.h"
+#include "services/prefs/GameState.h"
 #include "services/prefs/Prefs.h"
 #include "tests/game/PlaySession.h"
 

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/PlayerPrefs.h"
-#include "game/GameState.h"
 #include "game/dialogs/WinDialog.h"
 #include "game/select/LevelButton.h"
+#include "services/prefs/GameState.h"
 #include "services/prefs/Prefs.h"
 #include "tests/support/Harness.h"
 

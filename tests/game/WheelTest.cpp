@@ -11,7 +11,6 @@
 #include "app/Script.h"
 #include "engine/Shape.h"
 #include "engine/Text.h"
-#include "game/GameState.h"
 #include "game/board/LineWord.h"
 #include "game/board/WordRegion.h"
 #include "game/level/BriskUtils.h"
@@ -23,6 +22,7 @@
 #include "game/wheel/Pan.h"
 #include "game/wheel/SeededShuffle.h"
 #include "game/wheel/TextPreview.h"
+#include "services/prefs/GameState.h"
 #include "services/utils/CUtils.h"
 #include "tests/game/PlaySession.h"
 

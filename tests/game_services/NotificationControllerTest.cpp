@@ -13,10 +13,11 @@
 #include "engine/Node.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Text.h"
-#include "game/GameState.h"
-#include "game/play/CurrencyController.h"
+#include "game/level/BriskUtils.h"
 #include "services/notify/NotificationController.h"
+#include "services/prefs/GameState.h"
 #include "services/prefs/Prefs.h"
+#include "services/stars/CurrencyController.h"
 #include "services/utils/CUtils.h"
 #include "services/utils/Toast.h"
 #include "tests/support/Harness.h"
@@ -56,8 +57,10 @@ protected:
         engine::Node* n = h.root()->AddChild("Services");
         ctrl = n->AddComponent<NotificationController>();
         ctrl->clock = [this] { return now; };
+        NotificationController::answerLetter = &Brisk::Utils::AnswerLetter;
     }
     void TearDown() override {
+        NotificationController::answerLetter = nullptr;
         engine::LocalNotifications::SetCurrent(nullptr);
         engine::Log::SetStderr(true);
     }

@@ -4,13 +4,10 @@
 
 #include "engine/Button.h"
 #include "engine/Engine.h"
-#include "game/GameState.h"
 #include "game/board/WordRegion.h"
-#include "game/play/CurrencyController.h"
 #include "game/play/HeaderSmall.h"
 #include "game/play/MainController.h"
 #include "game/play/PlayScreen.h"
-#include "game/play/StarPool.h"
 #include "game/screens/HomeController.h"
 #include "game/screens/HomeScreen.h"
 #include "game/screens/ScreenDialogs.h"
@@ -21,8 +18,11 @@
 #include "services/dialogs/DialogTemplates.h"
 #include "services/dialogs/RateDialog.h"
 #include "services/notify/NotificationController.h"
+#include "services/prefs/GameState.h"
 #include "services/prefs/Prefs.h"
 #include "services/shop/ShopDialog.h"
+#include "services/stars/CurrencyController.h"
+#include "services/stars/StarPool.h"
 #include "tests/game_services/ServicesTestSupport.h"
 
 namespace {

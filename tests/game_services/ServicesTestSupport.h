@@ -12,7 +12,7 @@
 #include "client/core/Client.h"
 #include "client/events/EventCenter.h"
 #include "engine/Node.h"
-#include "game/GameState.h"
+#include "services/prefs/GameState.h"
 #include "tests/client/ClientTestSupport.h"
 
 namespace services_test {

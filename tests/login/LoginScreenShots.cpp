@@ -15,10 +15,10 @@
 #include "engine/Node.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Shape.h"
+#include "game/startmenu/ModMenu.h"
 #include "platform/sdl/SoftwareRenderer.h"
 #include "tests/support/Harness.h"
 #include "tests/support/Screenshot.h"
-#include "ui/menu/ModMenu.h"
 #include "ui/tips/CommonTip.h"
 
 int main(int argc, char** argv) {

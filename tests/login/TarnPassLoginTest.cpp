@@ -5,7 +5,7 @@
 
 #include "engine/Log.h"
 #include "json/Json.h"
-#include "services/prefs/SecurePrefs.h"
+#include "online/crypto/SecurePrefs.h"
 #include "tests/login/LoginUnitFixture.h"
 #include "tests/online/OnlineTestSupport.h"
 

@@ -7,12 +7,12 @@
 
 #include "engine/Log.h"
 #include "engine/Resources.h"
-#include "game/GameState.h"
 #include "json/JObject.h"
 #include "json/JToken.h"
+#include "online/crypto/SecurePrefs.h"
 #include "services/prefs/CPrefs.h"
 #include "services/prefs/CryptoPrefsX.h"
-#include "services/prefs/SecurePrefs.h"
+#include "services/prefs/GameState.h"
 #include "tests/prefs/PrefsTestSupport.h"
 
 namespace {

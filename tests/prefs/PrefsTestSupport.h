@@ -9,9 +9,9 @@
 #include "engine/PlayerPrefs.h"
 #include "engine/Resources.h"
 #include "engine/SettingsStore.h"
-#include "game/GameState.h"
+#include "online/crypto/SecurePrefs.h"
 #include "services/prefs/CPrefs.h"
-#include "services/prefs/SecurePrefs.h"
+#include "services/prefs/GameState.h"
 
 namespace prefstest {
 

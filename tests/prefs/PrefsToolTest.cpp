@@ -10,10 +10,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "online/crypto/SecurePrefs.h"
 #include "services/prefs/CPrefs.h"
 #include "services/prefs/CryptoPrefsX.h"
 #include "services/prefs/Prefs.h"
-#include "services/prefs/SecurePrefs.h"
 #include "tests/prefs/PrefsTestSupport.h"
 #include "tools/prefs-tool/PrefsDump.h"
 

@@ -5,7 +5,7 @@
 //     -iv $(printf E4ZKrO1PmtvYcA8H | xxd -p)
 // and printf TarnPass_Password | openssl dgst -md5 for the store key.
 
-#include "services/prefs/SecurePrefs.h"
+#include "online/crypto/SecurePrefs.h"
 
 #include <gtest/gtest.h>
 

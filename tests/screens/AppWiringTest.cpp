@@ -10,16 +10,16 @@
 #include "app/GameWiring.h"
 #include "client/config/ClientConfig.h"
 #include "client/core/Client.h"
+#include "client/login/TarnPassLogin.h"
 #include "client/native/NativeModule.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
-#include "game/GameState.h"
 #include "game/level/ConfigController.h"
-#include "game/play/CurrencyController.h"
 #include "game/play/GameSounds.h"
 #include "game/screens/HomeController.h"
 #include "game/screens/ScreenFader.h"
 #include "game/screens/SocialRegion.h"
+#include "game/startmenu/ModMenu.h"
 #include "online/update/UpdateManager.h"
 #include "platform/desktop/DesktopPlatform.h"
 #include "services/ads/AdController.h"
@@ -29,10 +29,12 @@
 #include "services/dialogs/DialogController.h"
 #include "services/dialogs/RateDialog.h"
 #include "services/dialogs/YesNoDialog.h"
+#include "services/notify/NotificationController.h"
 #include "services/prefs/CPrefs.h"
+#include "services/prefs/GameState.h"
+#include "services/stars/CurrencyController.h"
 #include "services/utils/CUtils.h"
 #include "tests/screens/ScreenFlow.h"
-#include "ui/menu/ModMenu.h"
 #include "ui/tips/QRCodeDialog.h"
 
 namespace {
@@ -74,6 +76,17 @@ TEST_F(AppWiringTest, EveryPlatformHookIsInstalled) {
     EXPECT_TRUE(Dialog::clickSound);
     EXPECT_TRUE(RateDialog::onRate);
     EXPECT_TRUE(GameSounds::player);
+    // The hooks the layers below call up through: the end of the first run,
+    // the login's main stack (the start screen's) and the letters of the
+    // return notifications, read from the level records (0-0-0: net, ten).
+    EXPECT_TRUE(Client::EndFirstRun);
+    ASSERT_NE(UI::ModMenu::Ins, nullptr);
+    EXPECT_EQ(VelaPlugin::TarnPassLogin::Stack(), UI::ModMenu::Ins);
+    ASSERT_TRUE(NotificationController::answerLetter);
+    EXPECT_EQ(NotificationController::answerLetter(0, 0, 0, 0, 1), "E");
+    EXPECT_EQ(NotificationController::answerLetter(0, 0, 0, 1, 2), "N");
+    EXPECT_EQ(NotificationController::answerLetter(0, 0, 0, 2, 0), std::nullopt);
+    EXPECT_EQ(NotificationController::answerLetter(0, 0, 0, 0, 3), std::nullopt);
 }
 
 TEST_F(AppWiringTest, TheSocialButtonOpensTheConfiguredPage) {

@@ -14,24 +14,24 @@
 #include <vector>
 
 #include "client/config/ClientConfig.h"
+#include "client/core/Client.h"
+#include "client/native/NativeModule.h"
 #include "engine/Engine.h"
 #include "engine/FocusNavigator.h"
 #include "engine/Node.h"
 #include "engine/Text.h"
-#include "game/GameState.h"
 #include "game/board/Cell.h"
 #include "game/level/Letters.h"
-#include "game/play/CurrencyController.h"
 #include "game/play/MainController.h"
 #include "game/screens/ScreenFader.h"
 #include "game/screens/SocialRegion.h"
-#include "client/core/Client.h"
-#include "client/native/NativeModule.h"
 #include "game/wheel/LineDrawer.h"
 #include "game/wheel/Pan.h"
 #include "game/wheel/TextPreview.h"
 #include "services/dialogs/DialogController.h"
+#include "services/prefs/GameState.h"
 #include "services/prefs/Prefs.h"
+#include "services/stars/CurrencyController.h"
 #include "tests/screens/ScreenFlow.h"
 
 namespace {

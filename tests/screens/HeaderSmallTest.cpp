@@ -7,7 +7,7 @@
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "game/play/HeaderSmall.h"
-#include "game/play/StarPool.h"
+#include "services/stars/StarPool.h"
 #include "tests/screens/ScreenFlow.h"
 
 namespace {

@@ -11,7 +11,6 @@
 
 #include "engine/Log.h"
 #include "engine/Node.h"
-#include "game/GameState.h"
 #include "game/board/BoardGeometry.h"
 #include "game/board/Cell.h"
 #include "game/board/LineWord.h"
@@ -22,6 +21,7 @@
 #include "game/play/ExtraWord.h"
 #include "game/play/PlayMessage.h"
 #include "game/wheel/Pan.h"
+#include "services/prefs/GameState.h"
 #include "services/utils/Toast.h"
 #include "tests/screens/ScreenFlow.h"
 

@@ -5,16 +5,16 @@
 #include <stdexcept>
 
 #include "client/native/NativeModule.h"
-#include "client/native/NativePlatform.h"
 #include "engine/Engine.h"
+#include "engine/NativePlatform.h"
 #include "engine/Node.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Resources.h"
-#include "game/GameState.h"
 #include "game/screens/ScreenFader.h"
+#include "game/startmenu/ModMenu.h"
 #include "online/gamecenter/VelaGameCenter.h"
 #include "platform/desktop/DesktopPlatform.h"
-#include "ui/menu/ModMenu.h"
+#include "services/prefs/GameState.h"
 
 namespace screens_test {
 

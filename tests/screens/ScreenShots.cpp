@@ -12,10 +12,10 @@
 
 #include "engine/Engine.h"
 #include "engine/SettingsStore.h"
-#include "game/GameState.h"
 #include "game/screens/SnapScroll.h"
 #include "platform/sdl/SoftwareRenderer.h"
 #include "services/dialogs/DialogController.h"
+#include "services/prefs/GameState.h"
 #include "services/prefs/Prefs.h"
 #include "tests/screens/ScreenFlow.h"
 #include "tests/support/Screenshot.h"

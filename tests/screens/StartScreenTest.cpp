@@ -16,6 +16,7 @@
 #include "engine/Node.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Text.h"
+#include "game/startmenu/ModMenu.h"
 #include "json/JObject.h"
 #include "online/crypto/MD5Util.h"
 #include "online/gamecenter/VelaGameCenter.h"
@@ -25,7 +26,6 @@
 #include "services/dialogs/DialogController.h"
 #include "tests/screens/ScreenFlow.h"
 #include "tests/support/FakeWebClient.h"
-#include "ui/menu/ModMenu.h"
 #include "ui/tips/QRCodeDialog.h"
 
 namespace {

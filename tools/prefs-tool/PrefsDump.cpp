@@ -9,10 +9,10 @@
 #include "json/JArray.h"
 #include "json/JObject.h"
 #include "json/JToken.h"
+#include "online/crypto/SecurePrefs.h"
 #include "services/prefs/CPrefs.h"
 #include "services/prefs/CryptoPrefsX.h"
 #include "services/prefs/Prefs.h"
-#include "services/prefs/SecurePrefs.h"
 
 namespace prefstool {
 namespace {

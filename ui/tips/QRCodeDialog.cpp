@@ -7,7 +7,7 @@
 #include "engine/Node.h"
 #include "engine/Shape.h"
 #include "engine/Text.h"
-#include "services/dialogs/DialogLook.h"
+#include "ui/look/DialogLook.h"
 #include "ui/stack/UIMod.h"
 #include "ui/stack/UIResources.h"
 #include "ui/tips/QRCode.h"

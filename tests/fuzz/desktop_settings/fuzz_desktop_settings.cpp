@@ -21,8 +21,8 @@
 #include <string>
 #include <variant>
 
-#include "client/native/NativeCallbackProxy.h"
 #include "engine/Engine.h"
+#include "engine/NativeCallbackProxy.h"
 #include "json/Json.h"
 #include "platform/desktop/DesktopOverlays.h"
 #include "platform/desktop/DesktopPlugin.h"

@@ -1,6 +1,6 @@
-#include "client/native/NativePlatform.h"
+#include "engine/NativePlatform.h"
 
-#include "client/native/NativeError.h"
+#include "engine/NativeError.h"
 
 namespace VelaPlugin {
 

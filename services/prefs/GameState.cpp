@@ -1,4 +1,4 @@
-#include "game/GameState.h"
+#include "services/prefs/GameState.h"
 
 int GameState::currentWorld = 0;
 int GameState::currentSubWorld = 0;

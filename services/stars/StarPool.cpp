@@ -1,4 +1,4 @@
-#include "game/play/StarPool.h"
+#include "services/stars/StarPool.h"
 
 #include <memory>
 

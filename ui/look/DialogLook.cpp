@@ -1,12 +1,12 @@
-#include "services/dialogs/DialogLook.h"
+#include "ui/look/DialogLook.h"
 
 #include <algorithm>
 
 #include "engine/AlphaGroup.h"
-#include "engine/Focusable.h"
 #include "engine/Animator.h"
 #include "engine/Button.h"
 #include "engine/Ease.h"
+#include "engine/Focusable.h"
 #include "engine/Node.h"
 #include "engine/Shape.h"
 #include "engine/Text.h"

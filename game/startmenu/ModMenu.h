@@ -34,8 +34,10 @@
 //
 // Hooks it installs for the layers below it (InstallHooks, at Awake): the
 // settings dialog's framework rows (version, feedback page through
-// Client::Ins->Native->OpenWebView) and the bridge's QR-code opener (TV
-// mode), which overlays QRCodeDialog on this stack.
+// Client::Ins->Native->OpenWebView), the bridge's QR-code opener (TV
+// mode), which overlays QRCodeDialog on this stack, and the login's main
+// stack (TarnPassLogin::MainStack), which is this stack, and the end of
+// the first run at the client's shutdown (Client::EndFirstRun).
 
 #include <cstdint>
 #include <functional>
@@ -79,7 +81,8 @@ public:
     static void Build(engine::Engine& engine, engine::Node* root);
     // The persistent layer with a new ModMenu, replacing an older layer.
     static ModMenu* CreateLayer(engine::Engine& engine);
-    // The settings dialog's framework rows and the QR-code opener.
+    // The settings dialog's framework rows, the QR-code opener, the login's
+    // main stack and the end of the first run.
     static void InstallHooks();
 
     // An address the updater can be sent to: non-empty and absolute.

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "client/native/NativeValue.h"
+#include "engine/NativeValue.h"
 
 namespace VelaPlugin {
 

@@ -1,4 +1,4 @@
-#include "game/play/CurrencyController.h"
+#include "services/stars/CurrencyController.h"
 
 #include "engine/PlayerPrefs.h"
 #include "services/prefs/CPrefs.h"

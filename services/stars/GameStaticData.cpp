@@ -1,7 +1,7 @@
-#include "game/level/GameStaticData.h"
+#include "services/stars/GameStaticData.h"
 
+#include "online/crypto/SecurePrefs.h"
 #include "services/prefs/Prefs.h"
-#include "services/prefs/SecurePrefs.h"
 
 bool GameStaticData::isFirstInGame() {
     return SecurePrefs::GetBool(Prefs::KEY_IS_FIRST_IN_GAME, true);

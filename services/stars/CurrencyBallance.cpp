@@ -1,9 +1,9 @@
-#include "game/play/CurrencyBallance.h"
+#include "services/stars/CurrencyBallance.h"
 
 #include <string>
 
 #include "engine/Text.h"
-#include "game/play/CurrencyController.h"
+#include "services/stars/CurrencyController.h"
 
 void CurrencyBallance::Start() {
     Show();

@@ -1,4 +1,4 @@
-#include "ui/menu/ModMenu.h"
+#include "game/startmenu/ModMenu.h"
 
 #include <chrono>
 #include <cmath>
@@ -10,6 +10,7 @@
 #include "client/config/ClientConfig.h"
 #include "client/core/Client.h"
 #include "client/core/Defines.h"
+#include "client/login/TarnPassLogin.h"
 #include "client/native/NativeModule.h"
 #include "engine/Canvas.h"
 #include "engine/Engine.h"
@@ -21,10 +22,11 @@
 #include "game/scene/Theme.h"
 #include "game/screens/BaseController.h"
 #include "json/JObject.h"
+#include "online/crypto/SecurePrefs.h"
 #include "online/update/UpdateManager.h"
 #include "services/audio/SettingsDialog.h"
 #include "services/prefs/Prefs.h"
-#include "services/prefs/SecurePrefs.h"
+#include "services/stars/GameStaticData.h"
 #include "services/utils/CUtils.h"
 #include "ui/fit/ScreenFit.h"
 #include "ui/tips/ModTip.h"
@@ -153,6 +155,8 @@ void ModMenu::InstallHooks() {
         }
         return f;
     };
+    Client::EndFirstRun = [] { GameStaticData::isFirstInGame(false); };
+    VelaPlugin::TarnPassLogin::MainStack = []() -> UIMod* { return ModMenu::Ins; };
     VelaPlugin::NativeModule::QRCodeOpener = [](const std::string& url) {
         if (ModMenu::Ins)
             QRCodeDialog::Show(*ModMenu::Ins, url);

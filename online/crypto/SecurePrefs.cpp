@@ -1,4 +1,4 @@
-#include "services/prefs/SecurePrefs.h"
+#include "online/crypto/SecurePrefs.h"
 
 #include <charconv>
 #include <filesystem>
@@ -12,9 +12,9 @@
 #include "online/crypto/AESKey.h"
 #include "online/crypto/AESUtil.h"
 #include "online/crypto/CryptoException.h"
+#include "online/crypto/DecodedCache.h"
 #include "online/crypto/MD5Util.h"
 #include "online/crypto/Utf16.h"
-#include "services/prefs/DecodedCache.h"
 
 namespace {
 

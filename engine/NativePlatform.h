@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "client/native/NativeObject.h"
+#include "engine/NativeObject.h"
 
 namespace VelaPlugin {
 
