@@ -33,7 +33,7 @@
 #include "engine/SceneRenderer.h"
 #include "engine/WebRequest.h"
 #include "game/board/WordRegion.h"
-#include "game/level/Letters.h"
+#include "game/puzzle/Letters.h"
 #include "game/scene/Scenes.h"
 #include "game/startmenu/ModMenu.h"
 #include "online/gamecenter/VelaGameCenter.h"

@@ -9,7 +9,7 @@
 #include "game/board/BoardGeometry.h"
 #include "game/board/Cell.h"
 #include "game/level/ConfigController.h"
-#include "game/level/Letters.h"
+#include "game/puzzle/Letters.h"
 #include "game/puzzle/Puzzle.h"
 #include "game/scene/SceneTemplates.h"
 

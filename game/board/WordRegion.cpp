@@ -13,7 +13,7 @@
 #include "game/dialogs/DefinitionDialog.h"
 #include "game/level/ConfigController.h"
 #include "game/level/Const.h"
-#include "game/level/Letters.h"
+#include "game/puzzle/Letters.h"
 #include "game/play/ExtraWord.h"
 #include "game/play/GameSounds.h"
 #include "game/play/MainController.h"

@@ -3,7 +3,7 @@
 #include "engine/Node.h"
 #include "engine/Text.h"
 #include "game/level/Definitions.h"
-#include "game/level/Letters.h"
+#include "game/puzzle/Letters.h"
 #include "services/dialogs/DialogController.h"
 
 void DefinitionDialog::SetWord(const std::string& word) {

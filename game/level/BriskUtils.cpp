@@ -5,7 +5,7 @@
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "game/level/Const.h"
-#include "game/level/Letters.h"
+#include "game/puzzle/Letters.h"
 #include "json/JObject.h"
 #include "json/JsonException.h"
 

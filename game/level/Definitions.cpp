@@ -2,7 +2,7 @@
 
 #include "engine/Log.h"
 #include "engine/Resources.h"
-#include "game/level/Letters.h"
+#include "game/puzzle/Letters.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "game/level/GameLevel.h"
 
-#include "game/level/Letters.h"
+#include "game/puzzle/Letters.h"
 #include "services/utils/CUtils.h"
 
 std::string GameLevel::WheelLetters() const {

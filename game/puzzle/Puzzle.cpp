@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/level/Letters.h"
+#include "game/puzzle/Letters.h"
 
 Puzzle::Puzzle(std::string_view wheel, const std::vector<std::string>& answers,
                std::vector<std::string> bonusWords, bool rightToLeft,

@@ -12,7 +12,7 @@
 #include "engine/Text.h"
 #include "game/level/BriskUtils.h"
 #include "game/level/ConfigController.h"
-#include "game/level/Letters.h"
+#include "game/puzzle/Letters.h"
 #include "game/level/LevelName.h"
 #include "game/scene/SceneTemplates.h"
 #include "game/wheel/Pan.h"

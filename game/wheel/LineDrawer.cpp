@@ -11,7 +11,7 @@
 #include "engine/Text.h"
 #include "engine/Shape.h"
 #include "game/board/WordRegion.h"
-#include "game/level/Letters.h"
+#include "game/puzzle/Letters.h"
 #include "game/play/GameSounds.h"
 #include "game/wheel/CatmullRom.h"
 #include "game/wheel/Pan.h"

@@ -11,7 +11,7 @@
 #include "engine/Text.h"
 #include "engine/Tween.h"
 #include "game/level/ConfigController.h"
-#include "game/level/Letters.h"
+#include "game/puzzle/Letters.h"
 #include "game/scene/SceneTemplates.h"
 #include "game/scene/Theme.h"
 #include "game/wheel/LineDrawer.h"

@@ -9,7 +9,7 @@
 #include "engine/Text.h"
 #include "engine/Tween.h"
 #include "game/level/ConfigController.h"
-#include "game/level/Letters.h"
+#include "game/puzzle/Letters.h"
 
 void TextPreview::Awake() {
     instance = this;

@@ -6,7 +6,7 @@
 #include "engine/Engine.h"
 #include "engine/Node.h"
 #include "game/board/WordRegion.h"
-#include "game/level/Letters.h"
+#include "game/puzzle/Letters.h"
 #include "game/wheel/LineDrawer.h"
 #include "game/wheel/Pan.h"
 #include "services/dialogs/DialogController.h"

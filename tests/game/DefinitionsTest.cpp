@@ -16,7 +16,7 @@
 #include "game/level/BriskUtils.h"
 #include "game/level/Const.h"
 #include "game/level/Definitions.h"
-#include "game/level/Letters.h"
+#include "game/puzzle/Letters.h"
 #include "services/dialogs/DialogController.h"
 #include "tests/game/PlaySession.h"
 

@@ -5,7 +5,7 @@
 
 #include "engine/PlayerPrefs.h"
 #include "game/daily/DailyPuzzle.h"
-#include "game/level/Letters.h"
+#include "game/puzzle/Letters.h"
 #include "game/play/MainController.h"
 #include "game/play/PlayScreen.h"
 #include "game/wheel/Pan.h"

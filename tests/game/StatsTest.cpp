@@ -9,7 +9,7 @@
 #include "game/daily/DailyPuzzle.h"
 #include "game/dialogs/StatsDialog.h"
 #include "game/level/BriskUtils.h"
-#include "game/level/Letters.h"
+#include "game/puzzle/Letters.h"
 #include "game/stats/GameStats.h"
 #include "services/dialogs/DialogController.h"
 #include "services/stars/CurrencyController.h"

@@ -16,7 +16,7 @@
 #include "game/level/BriskUtils.h"
 #include "game/level/ConfigController.h"
 #include "game/level/Const.h"
-#include "game/level/Letters.h"
+#include "game/puzzle/Letters.h"
 #include "game/wheel/CatmullRom.h"
 #include "game/wheel/LineDrawer.h"
 #include "game/wheel/Pan.h"

@@ -27,7 +27,7 @@
 #include "engine/PlayerPrefs.h"
 #include "engine/Resources.h"
 #include "engine/SettingsStore.h"
-#include "game/level/Letters.h"
+#include "game/puzzle/Letters.h"
 #include "game/play/MainController.h"
 #include "game/screens/ScreenFader.h"
 #include "game/wheel/Pan.h"

@@ -13,7 +13,7 @@
 #include "game/level/BriskUtils.h"
 #include "game/level/Const.h"
 #include "game/level/GameLevel.h"
-#include "game/level/Letters.h"
+#include "game/puzzle/Letters.h"
 #include "game/puzzle/Puzzle.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include "engine/Node.h"
 #include "engine/Text.h"
 #include "game/board/Cell.h"
-#include "game/level/Letters.h"
+#include "game/puzzle/Letters.h"
 #include "game/play/MainController.h"
 #include "game/screens/ScreenFader.h"
 #include "game/screens/SocialRegion.h"

@@ -17,7 +17,7 @@
 #include "game/board/WordRegion.h"
 #include "game/level/BriskUtils.h"
 #include "game/level/Const.h"
-#include "game/level/Letters.h"
+#include "game/puzzle/Letters.h"
 #include "game/play/ExtraWord.h"
 #include "game/play/PlayMessage.h"
 #include "game/wheel/Pan.h"

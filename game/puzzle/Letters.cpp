@@ -1,4 +1,4 @@
-#include "game/level/Letters.h"
+#include "game/puzzle/Letters.h"
 
 #include <algorithm>
 #include <map>
