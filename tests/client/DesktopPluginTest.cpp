@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include <unistd.h>
@@ -174,6 +175,62 @@ TEST_F(DesktopPluginTest, UnknownMethodsFailTheirCallbacksInALaterFrame) {
     ASSERT_EQ(recorder->answers.size(), 1u);
     EXPECT_EQ(recorder->answers[0], (Answer{3, ""}));
     EXPECT_EQ(p->CallsOf("somethingNew").size(), 1u);
+}
+
+// Every method the plug-in lists is one it answers itself: called with
+// the arguments of its signature, none gets the unknown-method answer.
+TEST_F(DesktopPluginTest, EveryListedMethodIsHandled) {
+    const std::string s = "x";
+    const std::map<std::string, NativeArgs> calls = {
+        {"cleanNotification", {}},
+        {"getChannelName", {}},
+        {"getDeviceID", {}},
+        {"getDeviceInfo", {}},
+        {"getPkgType", {}},
+        {"getSafeArea", {}},
+        {"getTDAppID", {}},
+        {"hideBannerAds", {}},
+        {"hideFloatAds", {}},
+        {"hideNativeAds", {}},
+        {"init", {int32_t{1}}},
+        {"initAds", {}},
+        {"initLeaderboard", {}},
+        {"isVideoAdsReady", {s}},
+        {"localNotification", {s, s, int64_t{1}, false}},
+        {"login", {s, int32_t{2}}},
+        {"logout", {}},
+        {"openUserCenter", {}},
+        {"openWebView", {std::string("https://example.com/")}},
+        {"order", {PaymentRequest("o-1"), int32_t{3}}},
+        {"quit", {}},
+        {"reportLeaderboard", {s, s}},
+        {"restore", {PaymentRequest("o-2"), int32_t{4}}},
+        {"review", {}},
+        {"setCallback", {std::shared_ptr<NativeCallbackProxy>(recorder)}},
+        {"share", {s, s, s}},
+        {"showBannerAds", {s}},
+        {"showFloatAds", {s, std::string("0|0|1|1")}},
+        {"showInterAds", {s, int32_t{5}, int32_t{6}}},
+        {"showLeaderboard", {s}},
+        {"showNativeAds", {s, std::string("0|0|1|1")}},
+        {"showVideoAds", {s, int32_t{7}, int32_t{8}}},
+        {"vibrator", {int32_t{100}, int32_t{255}}},
+    };
+    std::vector<std::string> names;
+    for (const auto& [method, args] : calls)
+        names.push_back(method);
+    EXPECT_EQ(DesktopPlugin::Methods(), names);
+
+    auto p = Make("{}");
+    engine::LogCapture log;
+    for (const auto& [method, args] : calls) {
+        log.Clear();
+        EXPECT_NO_THROW(p->Call(method, args, NativeType::Void)) << method;
+        EXPECT_FALSE(log.Contains("not available")) << method << ": " << log.Text();
+    }
+    log.Clear();
+    Void(*p, "somethingNew");
+    EXPECT_TRUE(log.Contains("somethingNew: not available on desktop")) << log.Text();
 }
 
 TEST_F(DesktopPluginTest, OnlyThePluginClassExists) {
