@@ -35,13 +35,13 @@ protected:
         for (const char* name : {"DESKey.json", "AESKey.json"})
             assets.Write(std::string("keys/") + name, ReadFile(keys / name));
         assets.Write("Config.json", configText);
-        engine::Resources::SetAssetsRoot(assets.path);
+        engine::Resources::SetAssetsRoot(assets.Path());
     }
     static void Deliver(const std::string& serverConfig) {
         VelaGameCenter::OnConfigInited()(serverConfig.empty() ? nullptr
                                                               : JObject::Parse(serverConfig));
     }
-    client_test::TempDir assets;
+    testing_support::ScratchDir assets;
 };
 
 TEST_F(ClientConfigTest, LoadsBuildSettingsFromEncryptedFile) {
@@ -97,7 +97,7 @@ TEST_F(ClientConfigTest, UndecryptableFileIsReportedClearly) {
 
 TEST_F(ClientConfigTest, MissingFileIsAnError) {
     UseAssetsWith("x");
-    std::filesystem::remove(assets.path / "Config.json");
+    std::filesystem::remove(assets.Path() / "Config.json");
     EXPECT_THROW(ClientConfig::Load(), ClientConfigError);
 }
 

@@ -34,7 +34,7 @@ namespace modules_test {
 
 using Trace = std::vector<std::string>;
 
-using client_test::TempDir;
+using testing_support::ScratchDir;
 
 class FakePlugin : public client_test::RecordingPlugin {
 public:
@@ -128,7 +128,7 @@ protected:
     void SetUp() override {
         engine::Log::SetStderr(false);
         testing_support::UseProjectAssets();
-        engine::Resources::SetDataDir(data.path);
+        engine::Resources::SetDataDir(data.Path());
         engine::PlayerPrefs::DeleteAll();
         VelaPlugin::VelaGameCenter::ResetForTests();
         VelaPlugin::NativeModule::ResetForTests();
@@ -155,7 +155,7 @@ protected:
     }
     FakePlugin& plugin() { return *platform->plugin; }
 
-    TempDir data;
+    ScratchDir data;
     testing_support::Harness harness;
     std::shared_ptr<FakePlatform> platform = std::make_shared<FakePlatform>();
     std::shared_ptr<RecordingSink> sink = std::make_shared<RecordingSink>();
