@@ -1,14 +1,13 @@
 // ClientConfig and ClientValue: the packaged file, the three sources and
 // their precedence, and the packaged file made by the build.
 
-#include <fstream>
-#include <sstream>
-
 #include "client/config/ClientConfig.h"
 #include "client/config/ClientConfigError.h"
 #include "client/config/ClientValue.h"
 #include "online/crypto/DESUtil.h"
 #include "tests/client/ClientTestSupport.h"
+#include "tests/support/Files.h"
+#include "tests/support/ScratchDir.h"
 
 namespace {
 
@@ -19,12 +18,7 @@ using VelaPlugin::VelaGameCenter;
 using VelaPlugin::Data::Json::JObject;
 using VelaPlugin::Security::DESUtil;
 
-std::string ReadFile(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testing_support::ReadFile;
 
 class ClientConfigTest : public client_test::ClientFixture {
 protected:

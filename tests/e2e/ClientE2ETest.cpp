@@ -6,9 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 #include "client/ads/AdsModule.h"
 #include "client/config/ClientConfig.h"
@@ -45,6 +43,8 @@
 #include "services/shop/ShopDialog.h"
 #include "tests/client/ClientTestSupport.h"
 #include "tests/online/OnlineTestSupport.h"
+#include "tests/support/Files.h"
+#include "tests/support/ScratchDir.h"
 
 using namespace VelaPlugin;
 using namespace VelaPlugin::Data::Json;
@@ -140,12 +140,7 @@ protected:
     Desktop::DesktopPlugin& plugin() { return platform->Plugin(); }
     Desktop::DesktopOverlays& overlay() { return plugin().Overlay(); }
     size_t Calls(const std::string& method) { return plugin().CallsOf(method).size(); }
-    std::string ReadData(const std::string& name) {
-        std::ifstream in(dir.Path() / name);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    std::string ReadData(const std::string& name) { return testing_support::ReadFile(dir / name); }
 
     testing_support::ScratchDir dir;
     std::unique_ptr<wcserver::ServiceApp> service;
