@@ -16,6 +16,7 @@
 #include "services/prefs/CPrefs.h"
 #include "services/prefs/Prefs.h"
 #include "tests/support/Files.h"
+#include "tests/support/KeptFolder.h"
 #include "tests/support/RunProgram.h"
 
 namespace {
@@ -29,13 +30,7 @@ struct Result {
 
 class ProgramTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::path(WC_TEST_TMP) /
-               ("program-" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
+    void SetUp() override { dir_ = testing_support::KeptFolder(WC_TEST_TMP, "program"); }
 
     Result Run(std::vector<std::string> args) {
         args.insert(args.begin(), WC_GAME_EXE);

@@ -28,6 +28,7 @@
 #include "services/prefs/CPrefs.h"
 #include "tests/net/LoopbackServer.h"
 #include "tests/support/Files.h"
+#include "tests/support/KeptFolder.h"
 #include "tests/support/RunProgram.h"
 
 namespace {
@@ -54,10 +55,7 @@ std::set<std::string> Listing(const fs::path& root, const fs::path& skip) {
 class HostilePeersProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::path(WC_TEST_TMP) /
-               ("hostile-" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir_);
+        dir_ = testing_support::KeptFolder(WC_TEST_TMP, "hostile");
         fs::create_directories(data() / "Update");
         std::ofstream(dir_ / "outside.txt") << "untouched";
         engine::Resources::SetAssetsRoot(WC_ASSETS_DIR);  // the key records
