@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "engine/Action.h"
@@ -175,159 +176,222 @@ void DesktopPlugin::Share(const std::string& text, const std::string& url) {
     engine::Log::Info("[DesktopPlugin] share: copied the text to the clipboard");
 }
 
+// The answer of every method the plug-in knows, by name; Call sends any
+// other to Unknown.
+const std::map<std::string, DesktopPlugin::Handler>& DesktopPlugin::Handlers() {
+    using R = const Request&;
+    static const std::map<std::string, Handler> handlers = {
+        // Start-up and device information ------------------------------------
+        {"setCallback", [](DesktopPlugin& p, R r) { return p.SetCallback(r); }},
+        {"init", [](DesktopPlugin& p, R r) { return p.Init(r); }},
+        {"getDeviceID", [](DesktopPlugin& p, R) -> NativeResult { return p.DeviceId(); }},
+        {"getDeviceInfo",
+         [](DesktopPlugin& p, R) -> NativeResult { return p.DeviceInfo()->ToString(); }},
+        {"getTDAppID", [](DesktopPlugin& p, R) -> NativeResult { return p.Text("TDAppID", ""); }},
+        {"getChannelName",
+         [](DesktopPlugin& p, R) -> NativeResult { return p.Text("ChannelName", "desktop"); }},
+        {"getPkgType",
+         [](DesktopPlugin& p, R) -> NativeResult { return p.Text("PkgType", "desktop"); }},
+        // A desktop window has no system bars or cutouts inside it.
+        {"getSafeArea",
+         [](DesktopPlugin&, R) -> NativeResult {
+             return std::string(R"({"left":0,"top":0,"right":0,"bottom":0})");
+         }},
+
+        // Ads ----------------------------------------------------------------
+        {"initAds", [](DesktopPlugin&, R) -> NativeResult { return {}; }},
+        {"isVideoAdsReady",
+         [](DesktopPlugin& p, R r) -> NativeResult {
+             Need<std::string>(r.args, 0, r.method);
+             return (*p.settings_)["VideoReady"]->OptBool(true);
+         }},
+        {"showInterAds", [](DesktopPlugin& p, R r) { return p.ShowFullScreenAd(r, false); }},
+        {"showVideoAds", [](DesktopPlugin& p, R r) { return p.ShowFullScreenAd(r, true); }},
+        {"showBannerAds",
+         [](DesktopPlugin& p, R r) -> NativeResult {
+             p.Overlay().ShowBanner(Need<std::string>(r.args, 0, r.method));
+             return {};
+         }},
+        {"hideBannerAds",
+         [](DesktopPlugin& p, R) -> NativeResult {
+             p.Overlay().HideBanner();
+             return {};
+         }},
+        {"showNativeAds",
+         [](DesktopPlugin& p, R r) { return p.ShowAdRect(r, DesktopOverlays::Slot::Native); }},
+        {"showFloatAds",
+         [](DesktopPlugin& p, R r) { return p.ShowAdRect(r, DesktopOverlays::Slot::Float); }},
+        {"hideNativeAds",
+         [](DesktopPlugin& p, R) -> NativeResult {
+             p.Overlay().HideAdRect(DesktopOverlays::Slot::Native);
+             return {};
+         }},
+        {"hideFloatAds",
+         [](DesktopPlugin& p, R) -> NativeResult {
+             p.Overlay().HideAdRect(DesktopOverlays::Slot::Float);
+             return {};
+         }},
+
+        // Store --------------------------------------------------------------
+        {"order", [](DesktopPlugin& p, R r) { return p.ShowStore(r, false); }},
+        {"restore", [](DesktopPlugin& p, R r) { return p.ShowStore(r, true); }},
+
+        // Account ------------------------------------------------------------
+        {"login", [](DesktopPlugin& p, R r) { return p.Login(r); }},
+        {"logout",
+         [](DesktopPlugin& p, R) -> NativeResult {
+             p.Later([](NativeCallbackProxy& proxy) { proxy.onEvent(LOGOUT_EVENT, "{}"); }, 1);
+             return {};
+         }},
+
+        // Notifications ------------------------------------------------------
+        {"localNotification", [](DesktopPlugin& p, R r) { return p.ScheduleNotification(r); }},
+        {"cleanNotification",
+         [](DesktopPlugin& p, R) -> NativeResult {
+             p.notifications_.Clear(DesktopNotificationFile::SOURCE_PLUGIN);
+             return {};
+         }},
+
+        // Pages, sharing, the app --------------------------------------------
+        {"openWebView",
+         [](DesktopPlugin& p, R r) -> NativeResult {
+             p.OpenPage(r.method, Need<std::string>(r.args, 0, r.method));
+             return {};
+         }},
+        {"openUserCenter",
+         [](DesktopPlugin& p, R r) -> NativeResult {
+             p.OpenPage(r.method, p.Text("UserCenterURL", ""));
+             return {};
+         }},
+        {"review",
+         [](DesktopPlugin& p, R r) -> NativeResult {
+             p.OpenPage(r.method, p.Text("ReviewURL", ""));
+             return {};
+         }},
+        {"share",
+         [](DesktopPlugin& p, R r) -> NativeResult {
+             const auto& text = Need<std::string>(r.args, 0, r.method);
+             Need<std::string>(r.args, 1, r.method);  // the image path: a clipboard takes text only
+             p.Share(text, Need<std::string>(r.args, 2, r.method));
+             return {};
+         }},
+        {"quit", [](DesktopPlugin&, R) { return Quit(); }},
+        // Device services a desktop does not have.
+        {"vibrator", [](DesktopPlugin&, R r) { return Recorded(r); }},
+        {"initLeaderboard", [](DesktopPlugin&, R r) { return Recorded(r); }},
+        {"showLeaderboard", [](DesktopPlugin&, R r) { return Recorded(r); }},
+        {"reportLeaderboard", [](DesktopPlugin&, R r) { return Recorded(r); }},
+    };
+    return handlers;
+}
+
+std::vector<std::string> DesktopPlugin::Methods() {
+    std::vector<std::string> names;
+    for (const auto& [name, handler] : Handlers())
+        names.push_back(name);
+    return names;
+}
+
 NativeResult DesktopPlugin::Call(const std::string& method, const NativeArgs& args,
                                  NativeType result) {
     calls_.push_back({method, args});
+    const Request request{method, args, result};
+    const auto& handlers = Handlers();
+    auto handler = handlers.find(method);
+    return handler != handlers.end() ? handler->second(*this, request) : Unknown(request);
+}
 
-    // Start-up and device information ----------------------------------------
-    if (method == "setCallback") {
-        callback_ = Need<std::shared_ptr<NativeCallbackProxy>>(args, 0, method);
-        if (!callback_)
-            throw NativeError("[DesktopPlugin] setCallback needs the callback interface");
-        return {};
-    }
-    if (method == "init") {
-        int32_t id = Need<int32_t>(args, 0, method);
-        auto answer = std::make_shared<JObject>();
-        auto config = (*settings_)["Config"]->GetObject();
-        answer->Add("Config", config ? config : std::make_shared<JObject>());
-        if (auto login = (*settings_)["LoginData"]->GetObject()) answer->Add("LoginData", login);
-        int frames = std::max(1, (*settings_)["InitDelayFrames"]->OptInt(1));
-        Answer(id, answer->ToString(), frames);
-        return {};
-    }
-    if (method == "getDeviceID") return DeviceId();
-    if (method == "getDeviceInfo") return DeviceInfo()->ToString();
-    if (method == "getTDAppID") return Text("TDAppID", "");
-    if (method == "getChannelName") return Text("ChannelName", "desktop");
-    if (method == "getPkgType") return Text("PkgType", "desktop");
-    // A desktop window has no system bars or cutouts inside it.
-    if (method == "getSafeArea") return std::string(R"({"left":0,"top":0,"right":0,"bottom":0})");
+NativeResult DesktopPlugin::SetCallback(const Request& r) {
+    callback_ = Need<std::shared_ptr<NativeCallbackProxy>>(r.args, 0, r.method);
+    if (!callback_) throw NativeError("[DesktopPlugin] setCallback needs the callback interface");
+    return {};
+}
 
-    // Ads ----------------------------------------------------------------------
-    if (method == "initAds") return {};
-    if (method == "isVideoAdsReady") {
-        Need<std::string>(args, 0, method);
-        return (*settings_)["VideoReady"]->OptBool(true);
-    }
-    if (method == "showInterAds" || method == "showVideoAds") {
-        const auto& placement = Need<std::string>(args, 0, method);
-        int32_t start = Need<int32_t>(args, 1, method);
-        int32_t finish = Need<int32_t>(args, 2, method);
-        if (method == "showInterAds")
-            Overlay().ShowInterstitial(placement, start, finish);
-        else
-            Overlay().ShowVideo(placement, start, finish);
-        return {};
-    }
-    if (method == "showBannerAds") {
-        Overlay().ShowBanner(Need<std::string>(args, 0, method));
-        return {};
-    }
-    if (method == "hideBannerAds") {
-        Overlay().HideBanner();
-        return {};
-    }
-    if (method == "showNativeAds" || method == "showFloatAds") {
-        auto slot = method == "showNativeAds" ? DesktopOverlays::Slot::Native
-                                              : DesktopOverlays::Slot::Float;
-        Overlay().ShowAdRect(slot, Need<std::string>(args, 0, method),
-                             Need<std::string>(args, 1, method));
-        return {};
-    }
-    if (method == "hideNativeAds" || method == "hideFloatAds") {
-        Overlay().HideAdRect(method == "hideNativeAds" ? DesktopOverlays::Slot::Native
-                                                       : DesktopOverlays::Slot::Float);
-        return {};
-    }
+NativeResult DesktopPlugin::Init(const Request& r) {
+    int32_t id = Need<int32_t>(r.args, 0, r.method);
+    auto answer = std::make_shared<JObject>();
+    auto config = (*settings_)["Config"]->GetObject();
+    answer->Add("Config", config ? config : std::make_shared<JObject>());
+    if (auto login = (*settings_)["LoginData"]->GetObject()) answer->Add("LoginData", login);
+    int frames = std::max(1, (*settings_)["InitDelayFrames"]->OptInt(1));
+    Answer(id, answer->ToString(), frames);
+    return {};
+}
 
-    // Store ---------------------------------------------------------------------
-    if (method == "order" || method == "restore") {
-        const auto& text = Need<std::string>(args, 0, method);
-        int32_t id = Need<int32_t>(args, 1, method);
-        auto request = JObject::OptParse(text, nullptr);
-        if (!request) {
-            engine::Log::Warning("[DesktopPlugin] " + method +
-                                 ": the request is not a JSON object; failed");
-            Answer(id, "");
-            return {};
-        }
-        if (method == "order")
-            Overlay().ShowPayment(request, id);
-        else
-            Overlay().ShowRestore(request, id);
-        return {};
-    }
+NativeResult DesktopPlugin::ShowFullScreenAd(const Request& r, bool video) {
+    const auto& placement = Need<std::string>(r.args, 0, r.method);
+    int32_t start = Need<int32_t>(r.args, 1, r.method);
+    int32_t finish = Need<int32_t>(r.args, 2, r.method);
+    if (video)
+        Overlay().ShowVideo(placement, start, finish);
+    else
+        Overlay().ShowInterstitial(placement, start, finish);
+    return {};
+}
 
-    // Account --------------------------------------------------------------------
-    if (method == "login") {
-        Need<std::string>(args, 0, method);
-        int32_t id = Need<int32_t>(args, 1, method);
-        auto answer = std::make_shared<JObject>();
-        answer->Add("type", "desktop");
-        answer->Add("openid", DeviceId());
-        Answer(id, answer->ToString());
-        return {};
-    }
-    if (method == "logout") {
-        Later([](NativeCallbackProxy& p) { p.onEvent(LOGOUT_EVENT, "{}"); }, 1);
-        return {};
-    }
+NativeResult DesktopPlugin::ShowAdRect(const Request& r, DesktopOverlays::Slot slot) {
+    Overlay().ShowAdRect(slot, Need<std::string>(r.args, 0, r.method),
+                         Need<std::string>(r.args, 1, r.method));
+    return {};
+}
 
-    // Notifications ----------------------------------------------------------------
-    if (method == "localNotification") {
-        DesktopNotification n;
-        n.source = DesktopNotificationFile::SOURCE_PLUGIN;
-        n.title = Need<std::string>(args, 0, method);
-        n.message = Need<std::string>(args, 1, method);
-        n.time = Need<int64_t>(args, 2, method);
-        n.repeatDay = Need<bool>(args, 3, method);
-        if (notifications_.Add(n))
-            engine::Log::Info("[DesktopPlugin] scheduled a local notification");
+NativeResult DesktopPlugin::ShowStore(const Request& r, bool restore) {
+    const auto& text = Need<std::string>(r.args, 0, r.method);
+    int32_t id = Need<int32_t>(r.args, 1, r.method);
+    auto request = JObject::OptParse(text, nullptr);
+    if (!request) {
+        engine::Log::Warning("[DesktopPlugin] " + r.method +
+                             ": the request is not a JSON object; failed");
+        Answer(id, "");
         return {};
     }
-    if (method == "cleanNotification") {
-        notifications_.Clear(DesktopNotificationFile::SOURCE_PLUGIN);
-        return {};
-    }
+    if (restore)
+        Overlay().ShowRestore(request, id);
+    else
+        Overlay().ShowPayment(request, id);
+    return {};
+}
 
-    // Pages, sharing, the app ------------------------------------------------------
-    if (method == "openWebView") {
-        OpenPage(method, Need<std::string>(args, 0, method));
-        return {};
-    }
-    if (method == "openUserCenter") {
-        OpenPage(method, Text("UserCenterURL", ""));
-        return {};
-    }
-    if (method == "review") {
-        OpenPage(method, Text("ReviewURL", ""));
-        return {};
-    }
-    if (method == "share") {
-        const auto& text = Need<std::string>(args, 0, method);
-        Need<std::string>(args, 1, method);  // the image path: a clipboard takes text only
-        Share(text, Need<std::string>(args, 2, method));
-        return {};
-    }
-    if (method == "quit") {
-        engine::Engine* engine = engine::Engine::Current();
-        if (!engine) throw NativeError("[DesktopPlugin] quit: no engine to quit");
-        engine::Log::Info("[DesktopPlugin] quit requested");
-        engine->RequestQuit();
-        return {};
-    }
-    if (method == "vibrator" || method == "initLeaderboard" || method == "showLeaderboard" ||
-        method == "reportLeaderboard") {
-        engine::Log::Info("[DesktopPlugin] " + method + ": recorded (nothing to do on desktop)");
-        return DefaultResult(result);
-    }
+NativeResult DesktopPlugin::Login(const Request& r) {
+    Need<std::string>(r.args, 0, r.method);
+    int32_t id = Need<int32_t>(r.args, 1, r.method);
+    auto answer = std::make_shared<JObject>();
+    answer->Add("type", "desktop");
+    answer->Add("openid", DeviceId());
+    Answer(id, answer->ToString());
+    return {};
+}
 
-    // Anything else: ids get a failure answer later.
-    engine::Log::Info("[DesktopPlugin] " + method + ": not available on desktop");
-    for (auto& a : args)
+NativeResult DesktopPlugin::ScheduleNotification(const Request& r) {
+    DesktopNotification n;
+    n.source = DesktopNotificationFile::SOURCE_PLUGIN;
+    n.title = Need<std::string>(r.args, 0, r.method);
+    n.message = Need<std::string>(r.args, 1, r.method);
+    n.time = Need<int64_t>(r.args, 2, r.method);
+    n.repeatDay = Need<bool>(r.args, 3, r.method);
+    if (notifications_.Add(n)) engine::Log::Info("[DesktopPlugin] scheduled a local notification");
+    return {};
+}
+
+NativeResult DesktopPlugin::Quit() {
+    engine::Engine* engine = engine::Engine::Current();
+    if (!engine) throw NativeError("[DesktopPlugin] quit: no engine to quit");
+    engine::Log::Info("[DesktopPlugin] quit requested");
+    engine->RequestQuit();
+    return {};
+}
+
+NativeResult DesktopPlugin::Recorded(const Request& r) {
+    engine::Log::Info("[DesktopPlugin] " + r.method + ": recorded (nothing to do on desktop)");
+    return DefaultResult(r.result);
+}
+
+// Anything else: ids get a failure answer later.
+NativeResult DesktopPlugin::Unknown(const Request& r) {
+    engine::Log::Info("[DesktopPlugin] " + r.method + ": not available on desktop");
+    for (auto& a : r.args)
         if (auto* id = std::get_if<int32_t>(&a)) Answer(*id, "");
-    return DefaultResult(result);
+    return DefaultResult(r.result);
 }
 
 }  // namespace VelaPlugin::Desktop

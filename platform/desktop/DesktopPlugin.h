@@ -52,6 +52,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -93,6 +94,9 @@ public:
 
     NativeResult Call(const std::string& method, const NativeArgs& args,
                       NativeType result) override;
+    // The names of the methods above, sorted; Call treats any other as
+    // unknown.
+    static std::vector<std::string> Methods();
 
     const std::vector<CallRecord>& Calls() const { return calls_; }
     // Calls of one method, in order.
@@ -106,6 +110,25 @@ public:
     const DesktopNotificationFile& Notifications() const { return notifications_; }
 
 private:
+    // One call as the handlers see it.
+    struct Request {
+        const std::string& method;
+        const NativeArgs& args;
+        NativeType result;
+    };
+    using Handler = NativeResult (*)(DesktopPlugin&, const Request&);
+    static const std::map<std::string, Handler>& Handlers();
+    NativeResult SetCallback(const Request& r);
+    NativeResult Init(const Request& r);
+    NativeResult ShowFullScreenAd(const Request& r, bool video);
+    NativeResult ShowAdRect(const Request& r, DesktopOverlays::Slot slot);
+    NativeResult ShowStore(const Request& r, bool restore);
+    NativeResult Login(const Request& r);
+    NativeResult ScheduleNotification(const Request& r);
+    static NativeResult Quit();
+    static NativeResult Recorded(const Request& r);
+    NativeResult Unknown(const Request& r);
+
     void Answer(int32_t id, std::string content, int frames = 1);
     void Later(std::function<void(NativeCallbackProxy&)> deliver, int frames);
     Data::Json::JObjectPtr DeviceInfo() const;

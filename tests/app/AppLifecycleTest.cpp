@@ -3,8 +3,8 @@
 // pause hooks run, foreground resumes, termination quits and saves, low
 // memory drops caches, a plug-in answer from another thread wakes a loop
 // that waits for events; the safe area comes from the plug-in.
-#include <gtest/gtest.h>
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
@@ -22,6 +22,7 @@
 #include "json/JObject.h"
 #include "platform/android/AndroidPlatform.h"
 #include "platform/android/BridgeTransport.h"
+#include "tests/support/ScratchDir.h"
 
 namespace {
 
@@ -39,8 +40,8 @@ public:
     void OnApplicationPause(bool paused) override {
         engine::SettingsStore disk(file);
         disk.Load();
-        journal.push_back(std::string(paused ? "pause" : "resume") + " disk=" +
-                          std::to_string(disk.GetInt("level", -1)));
+        journal.push_back(std::string(paused ? "pause" : "resume") +
+                          " disk=" + std::to_string(disk.GetInt("level", -1)));
     }
     void OnApplicationQuit() override { journal.push_back("quit"); }
 };
@@ -49,11 +50,6 @@ class AppLifecycleTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Log::SetStderr(false);
-        dir = fs::path(testing::TempDir()) /
-              ("lifecycle-" +
-               std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
         file = dir / "settings.store";
         eng = std::make_unique<engine::Engine>();
         eng->SetSettings(std::make_unique<engine::SettingsStore>(file));
@@ -84,7 +80,8 @@ protected:
         return disk.GetInt(key, -1);
     }
 
-    fs::path dir, file;
+    testing_support::ScratchDir dir{"wc-lifecycle"};
+    fs::path file;
     std::unique_ptr<engine::Engine> eng;
     Probe* probe = nullptr;
     std::unique_ptr<AppLifecycle> lifecycle;
@@ -164,9 +161,8 @@ TEST_F(AppLifecycleTest, AnAnswerFromAnotherThreadWakesAWaitingLoop) {
     PlatformScope scope;
     auto platform = AndroidPlatform::Install(std::make_shared<FakeJava>());
     platform->SetWake(&AppLifecycle::Wake);
-    std::thread java([&] {
-        platform->Deliver(1, AndroidPlatform::Kind::Event, 0, "User.Logout", "{}");
-    });
+    std::thread java(
+        [&] { platform->Deliver(1, AndroidPlatform::Kind::Event, 0, "User.Logout", "{}"); });
     // No timer is due: only the answer's wake event ends the wait.
     SDL_Event e{};
     const int got = SDL_WaitEventTimeout(&e, 60000);
@@ -187,7 +183,9 @@ TEST(SafeAreaTest, InsetsFromThePluginBecomeTheFitsSafeArea) {
     };
     for (const Case& c : std::vector<Case>{
              {R"({"left":0,"top":96,"right":0,"bottom":48})", {0, 96, 0, 48}, {0, 48, 1080, 2256}},
-             {R"({"left":120,"top":0,"right":80,"bottom":0})", {120, 0, 80, 0}, {120, 0, 880, 2400}},
+             {R"({"left":120,"top":0,"right":80,"bottom":0})",
+              {120, 0, 80, 0},
+              {120, 0, 880, 2400}},
              {R"({"left":-5,"top":{},"bottom":1e999})", {}, {0, 0, 1080, 2400}},
              {"", {}, {0, 0, 1080, 2400}},
              {"[1,2,3,4]", {}, {0, 0, 1080, 2400}},

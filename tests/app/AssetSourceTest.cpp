@@ -6,31 +6,17 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <set>
 
 #include "app/AssetsOption.h"
 #include "engine/FolderAssets.h"
 #include "engine/Resources.h"
 #include "platform/assets/ZipAssets.h"
+#include "tests/support/ScratchDir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path Scratch(const std::string& name) {
-    fs::path dir = fs::temp_directory_path() /
-                   ("wc_assets_" + name + "_" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
-
-std::string Slurp(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // The archive as a file and through SDL's file access (as on Android,
 // where it is read from inside the app's package).
@@ -79,7 +65,8 @@ INSTANTIATE_TEST_SUITE_P(FileOrSdl, ArchiveTest, ::testing::Bool(),
                          [](const auto& p) { return p.param ? "ThroughSdl" : "AsAFile"; });
 
 TEST(AssetSourceTest, ADamagedEntryReadsAsMissingAndAPrefixScopesTheArchive) {
-    const fs::path dir = Scratch("zip");
+    const testing_support::ScratchDir scratch("wc-assets-zip");
+    const fs::path& dir = scratch.Path();
     const std::string file = (dir / "a.zip").string();
     const std::string text(4096, 'w');
     {
@@ -105,7 +92,7 @@ TEST(AssetSourceTest, ADamagedEntryReadsAsMissingAndAPrefixScopesTheArchive) {
     scoped.reset();
 
     // One byte changed in the stored data: the CRC no longer matches.
-    std::string bytes = Slurp(file);
+    std::string bytes = testing_support::ReadFile(file);
     const size_t at = bytes.find(text.substr(0, 64));
     ASSERT_NE(at, std::string::npos);
     bytes[at + 100] = 'x';
@@ -114,14 +101,14 @@ TEST(AssetSourceTest, ADamagedEntryReadsAsMissingAndAPrefixScopesTheArchive) {
     ASSERT_TRUE(damaged) << error;
     EXPECT_TRUE(damaged->Exists("assets/levels/one.json"));
     EXPECT_EQ(damaged->Read("assets/levels/one.json"), std::nullopt);
-    fs::remove_all(dir);
 }
 
 TEST(AssetSourceTest, AssetsThatAreNotTheGamesAreRefusedWithTheReason) {
-    const fs::path dir = Scratch("option");
+    const testing_support::ScratchDir scratch("wc-assets-option");
+    const fs::path& dir = scratch.Path();
     std::ofstream(dir / "notes.txt") << "not an archive";
     fs::create_directories(dir / "empty");
-    const std::string archive = Slurp(WC_GAME_ARCHIVE);
+    const std::string archive = testing_support::ReadFile(WC_GAME_ARCHIVE);
     std::ofstream(dir / "cut.zip", std::ios::binary) << archive.substr(0, archive.size() / 2);
     const struct {
         std::string path;
@@ -143,13 +130,11 @@ TEST(AssetSourceTest, AssetsThatAreNotTheGamesAreRefusedWithTheReason) {
         EXPECT_NE(error.find(c.says), std::string::npos) << error;
         EXPECT_NE(error.find(c.path), std::string::npos) << error;
     }
-    for (const std::string& good :
-         {std::string(WC_BUILD_ASSETS), std::string(WC_GAME_ARCHIVE),
-          "package:" + std::string(WC_GAME_ARCHIVE)}) {
+    for (const std::string& good : {std::string(WC_BUILD_ASSETS), std::string(WC_GAME_ARCHIVE),
+                                    "package:" + std::string(WC_GAME_ARCHIVE)}) {
         std::string error;
         EXPECT_NE(app::AssetsOption::Open(good, error), nullptr) << error;
     }
-    fs::remove_all(dir);
 }
 
 TEST(AssetSourceTest, PathsAreNormalisedAndEscapesRefused) {
@@ -157,9 +142,9 @@ TEST(AssetSourceTest, PathsAreNormalisedAndEscapesRefused) {
         const char* in;
         std::optional<std::string> out;
     } cases[] = {
-        {"a/b.txt", "a/b.txt"},   {"a//b.txt", "a/b.txt"}, {"./a/./b.txt", "a/b.txt"},
-        {"a/b/", "a/b"},          {"", std::nullopt},      {"/etc/passwd", std::nullopt},
-        {"../x", std::nullopt},   {"a/../../x", std::nullopt}, {"a\\b", std::nullopt},
+        {"a/b.txt", "a/b.txt"}, {"a//b.txt", "a/b.txt"},     {"./a/./b.txt", "a/b.txt"},
+        {"a/b/", "a/b"},        {"", std::nullopt},          {"/etc/passwd", std::nullopt},
+        {"../x", std::nullopt}, {"a/../../x", std::nullopt}, {"a\\b", std::nullopt},
         {".", std::nullopt},
     };
     for (const auto& c : cases)

@@ -5,24 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+
+#include "tests/support/ScratchDir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using app::DataDirMove;
 using Outcome = DataDirMove::Outcome;
-
-std::string Slurp(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void Put(const fs::path& file, const std::string& text) {
-    fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << text;
-}
+using testing_support::ReadFile;
+using testing_support::WriteFile;
 
 TEST(DataDirMoveTest, MovesOnceAndNeverOverData) {
     enum class To { Missing, Empty, HasData };
@@ -43,16 +35,16 @@ TEST(DataDirMoveTest, MovesOnceAndNeverOverData) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const fs::path base = fs::temp_directory_path() / "wc_datadir_move";
-        fs::remove_all(base);
+        const testing_support::ScratchDir scratch("wc-datadir-move");
+        const fs::path& base = scratch.Path();
         const fs::path from = base / "share/wordconnect", to = base / "share/lumora/wordconnect";
         if (c.oldData) {
-            Put(from / "settings.store", "progress");
-            Put(from / "Update/UI_!_Shop", "patch");
+            WriteFile(from / "settings.store", "progress");
+            WriteFile(from / "Update/UI_!_Shop", "patch");
         }
         if (c.to != To::Missing) fs::create_directories(to);
-        if (c.to == To::HasData) Put(to / "settings.store", "newer");
-        if (c.staleCopy) Put(DataDirMove::Staging(to) / "settings.store", "half");
+        if (c.to == To::HasData) WriteFile(to / "settings.store", "newer");
+        if (c.staleCopy) WriteFile(DataDirMove::Staging(to) / "settings.store", "half");
 
         std::string message;
         // SDL's preference path ends in a slash.
@@ -61,14 +53,14 @@ TEST(DataDirMoveTest, MovesOnceAndNeverOverData) {
         EXPECT_FALSE(fs::exists(DataDirMove::Staging(to)));
         switch (c.outcome) {
             case Outcome::Moved:
-                EXPECT_EQ(Slurp(to / "settings.store"), "progress");
-                EXPECT_EQ(Slurp(to / "Update/UI_!_Shop"), "patch");
+                EXPECT_EQ(ReadFile(to / "settings.store"), "progress");
+                EXPECT_EQ(ReadFile(to / "Update/UI_!_Shop"), "patch");
                 EXPECT_FALSE(fs::exists(from));
                 EXPECT_NE(message.find(to.string()), std::string::npos) << message;
                 break;
             case Outcome::Kept:
-                EXPECT_EQ(Slurp(to / "settings.store"), "newer");
-                EXPECT_EQ(Slurp(from / "settings.store"), "progress");
+                EXPECT_EQ(ReadFile(to / "settings.store"), "newer");
+                EXPECT_EQ(ReadFile(from / "settings.store"), "progress");
                 EXPECT_NE(message.find(from.string()), std::string::npos) << message;
                 break;
             default:
@@ -77,7 +69,6 @@ TEST(DataDirMoveTest, MovesOnceAndNeverOverData) {
         }
         // A second start finds nothing more to do.
         EXPECT_NE(DataDirMove::Run(from, to, message, c.rename), Outcome::Moved);
-        fs::remove_all(base);
     }
 }
 

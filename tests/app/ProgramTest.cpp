@@ -1,16 +1,11 @@
 // The wordconnect program end to end: exit codes for bad input, headless
 // runs that quit by themselves, screenshots and the settings file.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,8 +15,9 @@
 #include "services/prefs/CPrefs.h"
 #include "services/prefs/GameState.h"
 #include "services/prefs/Prefs.h"
-
-extern char** environ;
+#include "tests/support/Files.h"
+#include "tests/support/KeptFolder.h"
+#include "tests/support/RunProgram.h"
 
 namespace {
 
@@ -34,38 +30,14 @@ struct Result {
 
 class ProgramTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::path(WC_TEST_TMP) /
-               ("program-" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
+    void SetUp() override { dir_ = testing_support::KeptFolder(WC_TEST_TMP, "program"); }
 
     Result Run(std::vector<std::string> args) {
         args.insert(args.begin(), WC_GAME_EXE);
-        std::string errFile = (dir_ / "stderr.txt").string();
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_addopen(&fa, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        pid_t pid = 0;
+        const std::string errFile = (dir_ / "stderr.txt").string();
         Result r;
-        if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ) == 0) {
-            int status = 0;
-            waitpid(pid, &status, 0);
-            r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        }
-        posix_spawn_file_actions_destroy(&fa);
-        std::ifstream in(errFile);
-        std::stringstream s;
-        s << in.rdbuf();
-        r.err = s.str();
+        r.code = testing_support::RunProgram(args, errFile);
+        r.err = testing_support::ReadFile(errFile);
         return r;
     }
 
@@ -172,7 +144,8 @@ TEST_F(ProgramTest, TheDailyStreakPaysEachDayOnceWhateverTheClockDoes) {
     };
     int coins = 20;
     for (const Day& run : days) {
-        Result r = Run({"--headless", "--data-dir", data, "--script", script, "--today", run.today});
+        Result r =
+            Run({"--headless", "--data-dir", data, "--script", script, "--today", run.today});
         ASSERT_EQ(r.code, 0) << r.err;
         engine::SettingsStore store(fs::path(data) / "settings.store");
         ASSERT_TRUE(store.Load());
@@ -233,8 +206,8 @@ TEST_F(ProgramTest, PhoneLifecycleEventsAndBackOnTheHomeScreen) {
                                "wait 1.5\napp background\nwait 0.5\napp foreground\nwait 0.5\n"
                                "app lowmemory\nwait 0.2\nscreenshot before\napp terminate\n"
                                "wait 30\nscreenshot after\n");
-    Result r = Run({"--headless", "--data-dir", data, "--script", script, "--screenshot-dir",
-                    shots.string()});
+    Result r = Run(
+        {"--headless", "--data-dir", data, "--script", script, "--screenshot-dir", shots.string()});
     ASSERT_EQ(r.code, 0) << r.err;
     const size_t saved = r.err.find("app: in the background (store saved)");
     const size_t back = r.err.find("app: in the foreground");
@@ -255,8 +228,8 @@ TEST_F(ProgramTest, PhoneLifecycleEventsAndBackOnTheHomeScreen) {
     script = Write("quit.txt",
                    "wait 1.5\nkey back\nwait 0.5\nscreenshot asked\ntap 740 730\nwait 30\n"
                    "screenshot after-quit\n");
-    r = Run({"--headless", "--data-dir", data, "--script", script, "--screenshot-dir",
-             shots.string()});
+    r = Run(
+        {"--headless", "--data-dir", data, "--script", script, "--screenshot-dir", shots.string()});
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.err.find("[DesktopPlugin] quit requested"), std::string::npos) << r.err;
     EXPECT_TRUE(fs::exists(shots / "asked.png"));

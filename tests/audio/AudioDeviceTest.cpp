@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include "engine/AudioSource.h"
 #include "engine/Log.h"
@@ -14,6 +13,7 @@
 #include "services/audio/Music.h"
 #include "services/audio/Sound.h"
 #include "tests/audio/AudioTestSupport.h"
+#include "tests/support/ScratchDir.h"
 
 namespace {
 
@@ -34,11 +34,10 @@ TEST_F(AudioFixture, ClipsAreCachedPerPathAndAnExtensionIsOptional) {
 }
 
 TEST_F(AudioFixture, MissingSoundsAreReportedOnceWithTheirPathsAndPlaySilence) {
-    const auto empty = std::filesystem::path(::testing::TempDir()) / "no-sounds";
+    const testing_support::ScratchDir scratch("wc-no-sounds");
+    const std::filesystem::path& empty = scratch.Path();
     // The preference keys stay; only the sounds are gone.
-    std::filesystem::create_directories(empty / "keys");
-    std::ofstream(empty / "keys/PrefsSalt.json", std::ios::binary)
-        << *engine::Resources::ReadText("keys/PrefsSalt.json");
+    scratch.Write("keys/PrefsSalt.json", *engine::Resources::ReadText("keys/PrefsSalt.json"));
     engine::Resources::SetAssetsRoot(empty);
     engine::LogCapture log;
 

@@ -5,7 +5,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 #include "engine/Log.h"
 #include "engine/Resources.h"
@@ -13,6 +12,7 @@
 #include "platform/sdl/SdlContext.h"
 #include "services/audio/AudioRig.h"
 #include "tests/support/Harness.h"
+#include "tests/support/ScratchDir.h"
 
 namespace {
 
@@ -85,9 +85,9 @@ TEST_F(SdlAudioTest, PlaysStopsAndReportsBadFilesOnce) {
     EXPECT_FALSE(audio.IsPlaying(once));
 
     // A file that is not a WAV: reported with its path once, then silence.
-    const fs::path dir = fs::path(::testing::TempDir()) / "bad-sounds";
-    fs::create_directories(dir);
-    std::ofstream(dir / "broken.wav") << "not a sound";
+    const testing_support::ScratchDir scratch("wc-bad-sounds");
+    const fs::path& dir = scratch.Path();
+    scratch.Write("broken.wav", "not a sound");
     engine::Resources::SetAssetsRoot(dir);
     engine::LogCapture log;
     EXPECT_EQ(audio.LoadClip("broken.wav"), nullptr);

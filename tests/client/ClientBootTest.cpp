@@ -102,7 +102,7 @@ protected:
         SequencedClient::extra.clear();
         settings.Write("desktop.json", R"({"Config":{"TypeName":"desk","SupportPay":true},
                                           "InitDelayFrames":3})");
-        DesktopPlatform::Install({settings.path / "desktop.json"});
+        DesktopPlatform::Install({settings.Path() / "desktop.json"});
         firstRunEnds = 0;
         Client::EndFirstRun = [] { ++firstRunEnds; };
     }
@@ -117,7 +117,7 @@ protected:
         Client::Ins = c;
         return c;
     }
-    client_test::TempDir settings;
+    testing_support::ScratchDir settings;
     // How often a client ended the first run.
     static inline int firstRunEnds = 0;
 };
@@ -222,8 +222,8 @@ TEST_F(ClientBootTest, RestartReplacesTheClient) {
 
 // Without a usable Config.json the client cannot start and leaves nothing.
 TEST_F(ClientBootTest, CreateFailsWithoutConfiguration) {
-    client_test::TempDir emptyAssets;
-    engine::Resources::SetAssetsRoot(emptyAssets.path);
+    testing_support::ScratchDir emptyAssets;
+    engine::Resources::SetAssetsRoot(emptyAssets.Path());
     EXPECT_THROW(Client::Create(), VelaPlugin::ClientConfigError);
     harness.Step();
     EXPECT_EQ(Client::Ins, nullptr);

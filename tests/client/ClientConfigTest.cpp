@@ -1,14 +1,13 @@
 // ClientConfig and ClientValue: the packaged file, the three sources and
 // their precedence, and the packaged file made by the build.
 
-#include <fstream>
-#include <sstream>
-
 #include "client/config/ClientConfig.h"
 #include "client/config/ClientConfigError.h"
 #include "client/config/ClientValue.h"
 #include "online/crypto/DESUtil.h"
 #include "tests/client/ClientTestSupport.h"
+#include "tests/support/Files.h"
+#include "tests/support/ScratchDir.h"
 
 namespace {
 
@@ -19,12 +18,7 @@ using VelaPlugin::VelaGameCenter;
 using VelaPlugin::Data::Json::JObject;
 using VelaPlugin::Security::DESUtil;
 
-std::string ReadFile(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testing_support::ReadFile;
 
 class ClientConfigTest : public client_test::ClientFixture {
 protected:
@@ -35,13 +29,13 @@ protected:
         for (const char* name : {"DESKey.json", "AESKey.json"})
             assets.Write(std::string("keys/") + name, ReadFile(keys / name));
         assets.Write("Config.json", configText);
-        engine::Resources::SetAssetsRoot(assets.path);
+        engine::Resources::SetAssetsRoot(assets.Path());
     }
     static void Deliver(const std::string& serverConfig) {
         VelaGameCenter::OnConfigInited()(serverConfig.empty() ? nullptr
                                                               : JObject::Parse(serverConfig));
     }
-    client_test::TempDir assets;
+    testing_support::ScratchDir assets;
 };
 
 TEST_F(ClientConfigTest, LoadsBuildSettingsFromEncryptedFile) {
@@ -97,7 +91,7 @@ TEST_F(ClientConfigTest, UndecryptableFileIsReportedClearly) {
 
 TEST_F(ClientConfigTest, MissingFileIsAnError) {
     UseAssetsWith("x");
-    std::filesystem::remove(assets.path / "Config.json");
+    std::filesystem::remove(assets.Path() / "Config.json");
     EXPECT_THROW(ClientConfig::Load(), ClientConfigError);
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// Shared pieces of the client tests: a temporary folder, a scripted native
+// Shared pieces of the client tests: a scripted native
 // platform whose plug-in records calls and is answered by the test, and a
 // fixture that gives every test a fresh engine, settings and class-wide
 // bridge state.
@@ -22,26 +22,9 @@
 #include "engine/Resources.h"
 #include "online/gamecenter/VelaGameCenter.h"
 #include "tests/support/Harness.h"
+#include "tests/support/ScratchDir.h"
 
 namespace client_test {
-
-// A folder removed with its contents at the end of the test.
-struct TempDir {
-    std::filesystem::path path;
-    TempDir() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "wc-client-XXXXXX").string();
-        path = mkdtemp(pattern.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-    void Write(const std::string& name, const std::string& text) const {
-        std::filesystem::create_directories((path / name).parent_path());
-        std::ofstream(path / name, std::ios::binary) << text;
-    }
-};
 
 // A plug-in that records every bridge call and keeps the callback proxy
 // it is given; subclasses give the answers.
@@ -115,7 +98,7 @@ protected:
     void SetUp() override {
         engine::Log::SetStderr(false);
         testing_support::UseProjectAssets();
-        engine::Resources::SetDataDir(data.path);
+        engine::Resources::SetDataDir(data.Path());
         engine::PlayerPrefs::DeleteAll();
         VelaPlugin::VelaGameCenter::ResetForTests();
         VelaPlugin::NativeModule::ResetForTests();
@@ -134,7 +117,7 @@ protected:
         return p;
     }
 
-    TempDir data;
+    testing_support::ScratchDir data;
     testing_support::Harness harness;
 };
 

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include <unistd.h>
@@ -70,7 +71,7 @@ protected:
     std::shared_ptr<DesktopPlugin> Make(const std::string& settingsText,
                                         DesktopPlugin::Options options = {}) {
         settings.Write("s.json", settingsText);
-        options.settingsFile = settings.path / "s.json";
+        options.settingsFile = settings.Path() / "s.json";
         auto p = std::make_shared<DesktopPlugin>(std::move(options));
         p->Call("setCallback", {std::shared_ptr<NativeCallbackProxy>(recorder)}, NativeType::Void);
         return p;
@@ -103,7 +104,7 @@ protected:
     }
 
     std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
-    client_test::TempDir settings;
+    testing_support::ScratchDir settings;
 };
 
 // Start-up and device information ------------------------------------------
@@ -148,13 +149,13 @@ TEST_F(DesktopPluginTest, DeviceIdIsStableForOneDataDirectory) {
     auto again = Str(Make("{}")->Call("getDeviceID", {}, NativeType::String));
     EXPECT_EQ(again, first);
     EXPECT_EQ(DesktopPlatform().DeviceUniqueIdentifier(), first);
-    client_test::TempDir other;
-    EXPECT_NE(DesktopDeviceId::Get(other.path), first);
+    testing_support::ScratchDir other;
+    EXPECT_NE(DesktopDeviceId::Get(other.Path()), first);
     // A damaged file is replaced by a new id, which then stays.
     data.Write(DesktopDeviceId::FILE_NAME, "garbage");
-    auto replaced = DesktopDeviceId::Get(data.path);
+    auto replaced = DesktopDeviceId::Get(data.Path());
     EXPECT_NE(replaced, first);
-    EXPECT_EQ(DesktopDeviceId::Get(data.path), replaced);
+    EXPECT_EQ(DesktopDeviceId::Get(data.Path()), replaced);
 }
 
 TEST_F(DesktopPluginTest, DeviceInfoIsAJsonObject) {
@@ -174,6 +175,62 @@ TEST_F(DesktopPluginTest, UnknownMethodsFailTheirCallbacksInALaterFrame) {
     ASSERT_EQ(recorder->answers.size(), 1u);
     EXPECT_EQ(recorder->answers[0], (Answer{3, ""}));
     EXPECT_EQ(p->CallsOf("somethingNew").size(), 1u);
+}
+
+// Every method the plug-in lists is one it answers itself: called with
+// the arguments of its signature, none gets the unknown-method answer.
+TEST_F(DesktopPluginTest, EveryListedMethodIsHandled) {
+    const std::string s = "x";
+    const std::map<std::string, NativeArgs> calls = {
+        {"cleanNotification", {}},
+        {"getChannelName", {}},
+        {"getDeviceID", {}},
+        {"getDeviceInfo", {}},
+        {"getPkgType", {}},
+        {"getSafeArea", {}},
+        {"getTDAppID", {}},
+        {"hideBannerAds", {}},
+        {"hideFloatAds", {}},
+        {"hideNativeAds", {}},
+        {"init", {int32_t{1}}},
+        {"initAds", {}},
+        {"initLeaderboard", {}},
+        {"isVideoAdsReady", {s}},
+        {"localNotification", {s, s, int64_t{1}, false}},
+        {"login", {s, int32_t{2}}},
+        {"logout", {}},
+        {"openUserCenter", {}},
+        {"openWebView", {std::string("https://example.com/")}},
+        {"order", {PaymentRequest("o-1"), int32_t{3}}},
+        {"quit", {}},
+        {"reportLeaderboard", {s, s}},
+        {"restore", {PaymentRequest("o-2"), int32_t{4}}},
+        {"review", {}},
+        {"setCallback", {std::shared_ptr<NativeCallbackProxy>(recorder)}},
+        {"share", {s, s, s}},
+        {"showBannerAds", {s}},
+        {"showFloatAds", {s, std::string("0|0|1|1")}},
+        {"showInterAds", {s, int32_t{5}, int32_t{6}}},
+        {"showLeaderboard", {s}},
+        {"showNativeAds", {s, std::string("0|0|1|1")}},
+        {"showVideoAds", {s, int32_t{7}, int32_t{8}}},
+        {"vibrator", {int32_t{100}, int32_t{255}}},
+    };
+    std::vector<std::string> names;
+    for (const auto& [method, args] : calls)
+        names.push_back(method);
+    EXPECT_EQ(DesktopPlugin::Methods(), names);
+
+    auto p = Make("{}");
+    engine::LogCapture log;
+    for (const auto& [method, args] : calls) {
+        log.Clear();
+        EXPECT_NO_THROW(p->Call(method, args, NativeType::Void)) << method;
+        EXPECT_FALSE(log.Contains("not available")) << method << ": " << log.Text();
+    }
+    log.Clear();
+    Void(*p, "somethingNew");
+    EXPECT_TRUE(log.Contains("somethingNew: not available on desktop")) << log.Text();
 }
 
 TEST_F(DesktopPluginTest, OnlyThePluginClassExists) {
@@ -696,7 +753,7 @@ TEST_F(DesktopPluginTest, HeadlessRunsNeverOpenTheBrowser) {
 // The launcher itself, with harmless programs: no shell reads the
 // arguments, and a missing program is reported.
 TEST_F(DesktopPluginTest, SpawnPassesArgumentsWithoutAShell) {
-    fs::path made = data.path / "a;b $(x)";
+    fs::path made = data.Path() / "a;b $(x)";
     ASSERT_TRUE(VelaPlugin::Desktop::DesktopBrowser::Spawn({"touch", made.string()}));
     for (int i = 0; i < 200 && !fs::exists(made); ++i)
         ::usleep(10000);
@@ -765,7 +822,7 @@ TEST_F(DesktopPluginTest, NotificationsRoundTripThroughTheFile) {
     engine::LocalNotifications::Current()->Send(24 * 3600, "Unlock letter", "We unlocked a letter",
                                                 {0, 0.6f, 1, 1}, "message");
 
-    fs::path file = data.path / DesktopNotificationFile::FILE_NAME;
+    fs::path file = data.Path() / DesktopNotificationFile::FILE_NAME;
     ASSERT_TRUE(fs::exists(file));
     auto root = JObject::Parse(*VelaPlugin::Desktop::ReadWholeFile(file));
     ASSERT_EQ(root->Get("notifications")->Count(), 3);
@@ -797,10 +854,10 @@ TEST_F(DesktopPluginTest, NotificationsRoundTripThroughTheFile) {
 TEST_F(DesktopPluginTest, NotificationFileIsReplacedAtomically) {
     auto p = Make("{}");
     Void(*p, "localNotification", {std::string("A"), std::string("a"), int64_t{1}, false});
-    fs::path file = data.path / DesktopNotificationFile::FILE_NAME;
+    fs::path file = data.Path() / DesktopNotificationFile::FILE_NAME;
     std::string before = *VelaPlugin::Desktop::ReadWholeFile(file);
     // No temporary file is left behind.
-    for (auto& entry : fs::directory_iterator(data.path))
+    for (auto& entry : fs::directory_iterator(data.Path()))
         EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
 
     // A write that cannot complete leaves the old file as it was.
@@ -850,7 +907,7 @@ TEST_F(DesktopPluginTest, AnalyticsAreAppendedAsJsonLines) {
     a->EndSession();
     EXPECT_EQ(sink->Written(), 5);
 
-    fs::path file = data.path / DesktopAnalytics::FILE_NAME;
+    fs::path file = data.Path() / DesktopAnalytics::FILE_NAME;
     auto lines = Lines(file);
     ASSERT_EQ(lines.size(), 5u);
     std::vector<std::string> kinds;

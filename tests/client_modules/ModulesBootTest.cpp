@@ -16,8 +16,8 @@
 namespace {
 
 using namespace VelaPlugin;
-using modules_test::TempDir;
 using modules_test::Trace;
+using testing_support::ScratchDir;
 
 class ModulesBootTest : public modules_test::ModulesFixture {
 protected:
@@ -116,10 +116,10 @@ TEST_F(ModulesBootTest, ABadNotificationTimeDoesNotBreakThePause) {
 
 // The same start-up over the desktop plug-in, which answers a frame later.
 TEST_F(ModulesBootTest, BootsOverTheDesktopPlugin) {
-    TempDir settings;
-    std::ofstream(settings.path / "desktop.json")
+    ScratchDir settings;
+    std::ofstream(settings.Path() / "desktop.json")
         << R"({"Config":{"TypeName":"desk"},"InitDelayFrames":2})";
-    Desktop::DesktopPlatform::Install({settings.path / "desktop.json"});
+    Desktop::DesktopPlatform::Install({settings.Path() / "desktop.json"});
     bool booted = false;
     Client* c = Boot([&] {
         booted = true;

@@ -34,7 +34,6 @@ namespace modules_test {
 
 using Trace = std::vector<std::string>;
 
-using client_test::TempDir;
 
 class FakePlugin : public client_test::RecordingPlugin {
 public:
@@ -120,18 +119,13 @@ private:
     }
 };
 
-// Fresh engine and settings, the repository's game data (the packaged
-// Config.json), an empty data folder, the fake plug-in and the recording
-// sink; nothing class-wide left from another test.
-class ModulesFixture : public ::testing::Test {
+// The client fixture's fresh engine, settings, game data (the packaged
+// Config.json) and empty data folder, with the fake plug-in and the
+// recording sink installed; nothing class-wide left from another test.
+class ModulesFixture : public client_test::ClientFixture {
 protected:
     void SetUp() override {
-        engine::Log::SetStderr(false);
-        testing_support::UseProjectAssets();
-        engine::Resources::SetDataDir(data.path);
-        engine::PlayerPrefs::DeleteAll();
-        VelaPlugin::VelaGameCenter::ResetForTests();
-        VelaPlugin::NativeModule::ResetForTests();
+        ClientFixture::SetUp();
         VelaPlugin::NativePlatform::Install(platform);
         engine::AnalyticsSink::SetCurrent(sink);
         VelaPlugin::NotificationTime::Now = nullptr;
@@ -139,11 +133,7 @@ protected:
     void TearDown() override {
         VelaPlugin::NotificationTime::Now = nullptr;
         engine::AnalyticsSink::SetCurrent(nullptr);
-        VelaPlugin::VelaGameCenter::ResetForTests();
-        VelaPlugin::NativeModule::ResetForTests();
-        VelaPlugin::NativePlatform::Install(nullptr);
-        engine::Resources::SetDataDir({});
-        engine::Log::SetStderr(true);
+        ClientFixture::TearDown();
     }
 
     // A client booted over the fake plug-in (Inited at once unless the
@@ -155,8 +145,6 @@ protected:
     }
     FakePlugin& plugin() { return *platform->plugin; }
 
-    TempDir data;
-    testing_support::Harness harness;
     std::shared_ptr<FakePlatform> platform = std::make_shared<FakePlatform>();
     std::shared_ptr<RecordingSink> sink = std::make_shared<RecordingSink>();
 };

@@ -4,8 +4,6 @@
 // exactly once whatever moment the process died at.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -15,45 +13,25 @@
 
 #include "client/iap/PaidOrders.h"
 #include "engine/SettingsStore.h"
+#include "tests/support/RunProgram.h"
+#include "tests/support/ScratchDir.h"
 
 namespace {
 
+using testing_support::ScratchDir;
 using VelaPlugin::PaidOrders;
-
-struct TempDir {
-    std::filesystem::path path;
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "wc-paid-XXXXXX").string();
-        path = mkdtemp(pattern.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-};
 
 struct Exit {
     bool killed;
     int code;
 };
 
-Exit RunChild(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    std::string program = PAID_ORDERS_CHILD;
-    argv.push_back(program.data());
-    std::vector<std::string> copy = args;
-    for (auto& a : copy)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = fork();
-    if (pid == 0) {
-        execv(program.c_str(), argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (WIFSIGNALED(status)) return {WTERMSIG(status) == SIGKILL, -1};
-    return {false, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+// Runs the child program with `args` and waits for it.
+Exit RunChild(std::vector<std::string> args) {
+    args.insert(args.begin(), PAID_ORDERS_CHILD);
+    const int code = testing_support::RunProgram(args);
+    if (code > 128) return {code - 128 == SIGKILL, -1};
+    return {false, code};
 }
 
 struct Stored {
@@ -75,8 +53,8 @@ bool Pending(const Stored& s, const std::string& id) {
 }
 
 TEST(PaidOrdersKillTest, AnOrderIsPaidOnceWhereverTheProcessDies) {
-    TempDir dir;
-    const auto file = dir.path / "settings.store";
+    ScratchDir dir;
+    const auto file = dir.Path() / "settings.store";
     const std::string path = file.string();
 
     // Killed between the steps: the order is on disk, not yet paid.

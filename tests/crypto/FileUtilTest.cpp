@@ -15,8 +15,8 @@ using cryptotest::kAesIv;
 using cryptotest::kAesKey;
 using cryptotest::kDesIv;
 using cryptotest::kDesKey;
-using cryptotest::ReadFile;
-using cryptotest::WriteFile;
+using testing_support::ReadFile;
+using testing_support::WriteFile;
 
 class FileUtilTest : public ::testing::Test {
 protected:

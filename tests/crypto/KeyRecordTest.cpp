@@ -23,11 +23,11 @@ using cryptotest::kDesKey;
 using cryptotest::Record;
 
 TEST(ResourcesTest, ReadsBelowTheRootAndRefusesEscapes) {
-    cryptotest::ScratchDir dir;
+    testing_support::ScratchDir dir;
     auto previous = engine::Resources::Assets();
     engine::Resources::SetAssetsRoot(dir.Path() / "assets");
-    cryptotest::WriteFile(dir.Path() / "assets/a/b.txt", "inside");
-    cryptotest::WriteFile(dir.Path() / "outside.txt", "outside");
+    testing_support::WriteFile(dir.Path() / "assets/a/b.txt", "inside");
+    testing_support::WriteFile(dir.Path() / "outside.txt", "outside");
     EXPECT_EQ(engine::Resources::ReadText("a/b.txt"), "inside");
     EXPECT_EQ(engine::Resources::ReadText("a/missing.txt"), std::nullopt);
     EXPECT_EQ(engine::Resources::ReadText("a"), std::nullopt);  // a folder

@@ -28,11 +28,11 @@ TEST(MD5UtilTest, KnownDigestsInLowerCaseHex) {
 }
 
 TEST(MD5UtilTest, FileDigestStreamsTheWholeFile) {
-    cryptotest::ScratchDir dir;
+    testing_support::ScratchDir dir;
     std::string bytes;
     for (int i = 0; i < 200000; ++i)
         bytes += static_cast<char>(i * 31 % 251);
-    cryptotest::WriteFile(dir.Path() / "patch.bin", bytes);
+    testing_support::WriteFile(dir.Path() / "patch.bin", bytes);
     EXPECT_EQ(MD5Util::GetMD5ForFile(dir.Path() / "patch.bin"), "89b60e4e5788948a2cc4dd5278a752ad");
 
     EXPECT_THROW(MD5Util::GetMD5ForFile(dir.Path() / "missing.bin"),

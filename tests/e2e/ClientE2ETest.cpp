@@ -6,9 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 #include "client/ads/AdsModule.h"
 #include "client/config/ClientConfig.h"
@@ -45,6 +43,8 @@
 #include "services/stars/CurrencyController.h"
 #include "tests/client/ClientTestSupport.h"
 #include "tests/online/OnlineTestSupport.h"
+#include "tests/support/Files.h"
+#include "tests/support/ScratchDir.h"
 
 using namespace VelaPlugin;
 using namespace VelaPlugin::Data::Json;
@@ -61,12 +61,12 @@ class ClientE2E : public ::testing::Test {
 protected:
     void SetUp() override {
         testing_support::UseProjectAssets();
-        engine::Resources::SetDataDir(dir.path);
+        engine::Resources::SetDataDir(dir.Path());
         wcserver::ServiceOptions opt;
-        opt.db = dir.path / "service.db";
+        opt.db = dir.Path() / "service.db";
         service = std::make_unique<wcserver::ServiceApp>(opt);
         service->Start();
-        store = std::make_unique<engine::SettingsStore>(dir.path / "settings.txt");
+        store = std::make_unique<engine::SettingsStore>(dir.Path() / "settings.txt");
         engine::PlayerPrefs::Bind(store.get());
         engine::PlayerPrefs::SetString(VelaGameCenter::PREF_BASE_URL, service->BaseUrl());
         engine::WebClient::SetCurrent(&web);
@@ -75,7 +75,7 @@ protected:
         EventCenter::Clear();
         GameState::Reset();
         dir.Write("desktop_plugin.json", kPluginSettings);
-        platform = Desktop::DesktopPlatform::Install({dir.path / "desktop_plugin.json"});
+        platform = Desktop::DesktopPlatform::Install({dir.Path() / "desktop_plugin.json"});
         Desktop::DesktopLocalNotifications::Install();
         Desktop::DesktopAnalytics::Install();
         GameServices::Install(h.engine());
@@ -140,14 +140,9 @@ protected:
     Desktop::DesktopPlugin& plugin() { return platform->Plugin(); }
     Desktop::DesktopOverlays& overlay() { return plugin().Overlay(); }
     size_t Calls(const std::string& method) { return plugin().CallsOf(method).size(); }
-    std::string ReadData(const std::string& name) {
-        std::ifstream in(dir.path / name);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    std::string ReadData(const std::string& name) { return testing_support::ReadFile(dir / name); }
 
-    client_test::TempDir dir;
+    testing_support::ScratchDir dir;
     std::unique_ptr<wcserver::ServiceApp> service;
     std::unique_ptr<engine::SettingsStore> store;
     platform::net::CurlWebClient web;

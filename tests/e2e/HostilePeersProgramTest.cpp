@@ -14,7 +14,6 @@
 #include <fstream>
 #include <functional>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,8 +27,9 @@
 #include "online/update/PatchIndex.h"
 #include "services/prefs/CPrefs.h"
 #include "tests/net/LoopbackServer.h"
+#include "tests/support/Files.h"
+#include "tests/support/KeptFolder.h"
 #include "tests/support/RunProgram.h"
-
 
 namespace {
 
@@ -37,13 +37,6 @@ namespace fs = std::filesystem;
 using VelaPlugin::Data::Json::JObject;
 using VelaPlugin::Security::DESUtil;
 using VelaPlugin::Security::MD5Util;
-
-std::string ReadText(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // Every path below `root`, except those below `skip`.
 std::set<std::string> Listing(const fs::path& root, const fs::path& skip) {
@@ -62,10 +55,7 @@ std::set<std::string> Listing(const fs::path& root, const fs::path& skip) {
 class HostilePeersProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::path(WC_TEST_TMP) /
-               ("hostile-" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir_);
+        dir_ = testing_support::KeptFolder(WC_TEST_TMP, "hostile");
         fs::create_directories(data() / "Update");
         std::ofstream(dir_ / "outside.txt") << "untouched";
         engine::Resources::SetAssetsRoot(WC_ASSETS_DIR);  // the key records
@@ -127,7 +117,7 @@ protected:
         std::string errFile = (dir_ / "stderr.txt").string();
         Result r;
         r.code = testing_support::RunProgram(args, errFile);
-        r.err = ReadText(errFile);
+        r.err = testing_support::ReadFile(errFile);
         fs::remove(errFile);
         return r;
     }
@@ -144,7 +134,7 @@ protected:
     void ExpectSurvived(const Result& r, const std::set<std::string>& before) {
         EXPECT_EQ(r.code, 0) << r.err;
         EXPECT_GE(HomeVisits(), 1) << r.err;
-        EXPECT_EQ(ReadText(dir_ / "outside.txt"), "untouched");
+        EXPECT_EQ(testing_support::ReadFile(dir_ / "outside.txt"), "untouched");
         EXPECT_EQ(Listing(dir_, data()), before);
         for (const auto& entry : fs::directory_iterator(data() / "Update"))
             EXPECT_NE(entry.path().filename().string().rfind(".part-", 0), 0u)
@@ -271,8 +261,8 @@ TEST_F(HostilePeersProgramTest, ABadPatchedConfigNeverBlocksTheStart) {
                   std::string::npos)
             << first.err << again.err;
         EXPECT_FALSE(fs::exists(data() / "Update/Config.json"));
-        auto index =
-            VelaPlugin::Update::PatchIndex::ReadStored(ReadText(data() / "Update/.patchIndex"), 0);
+        auto index = VelaPlugin::Update::PatchIndex::ReadStored(
+            testing_support::ReadFile(data() / "Update/.patchIndex"), 0);
         ASSERT_TRUE(index);
         EXPECT_EQ(index->Find("Config.json"), nullptr);
     }

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
@@ -17,6 +16,7 @@
 #include "services/prefs/Prefs.h"
 #include "services/stars/GameStaticData.h"
 #include "tests/support/Harness.h"
+#include "tests/support/ScratchDir.h"
 
 namespace {
 
@@ -102,10 +102,9 @@ TEST(LevelRecords, MalformedRecordsAreRefusedWithTheReason) {
 }
 
 TEST(LevelRecords, LoadReportsAMissingOrBrokenRecordWithItsPath) {
-    fs::path root = fs::temp_directory_path() / "wc_level_records";
-    fs::remove_all(root);
-    fs::create_directories(root / "levels/World_0/SubWorld_0");
-    std::ofstream(root / "levels/World_0/SubWorld_0/Level_1.json") << "{\"word\":\"ab\"";
+    const testing_support::ScratchDir scratch("wc-level-records");
+    const fs::path& root = scratch.Path();
+    scratch.Write("levels/World_0/SubWorld_0/Level_1.json", "{\"word\":\"ab\"");
     engine::Resources::SetAssetsRoot(root);
     engine::LogCapture log;
     EXPECT_FALSE(Brisk::Utils::Load(0, 0, 0));
@@ -113,7 +112,6 @@ TEST(LevelRecords, LoadReportsAMissingOrBrokenRecordWithItsPath) {
     EXPECT_FALSE(Brisk::Utils::Load(0, 0, 1));
     EXPECT_TRUE(log.Contains("levels/World_0/SubWorld_0/Level_1.json: not JSON")) << log.Text();
     testing_support::UseProjectAssets();
-    fs::remove_all(root);
 }
 
 TEST_F(StoreTest, StoredConfigurationOverridesOnlyTheFieldsItHolds) {

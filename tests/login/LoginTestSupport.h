@@ -57,7 +57,7 @@ public:
         h = &harness;
         engine::Log::SetStderr(false);
         testing_support::UseProjectAssets();
-        engine::Resources::SetDataDir(data.path);
+        engine::Resources::SetDataDir(data.Path());
         VelaPlugin::VelaGameCenter::ResetForTests();
         VelaPlugin::NativeModule::ResetForTests();
         TarnPassLogin::ResetForTests();
@@ -105,7 +105,7 @@ public:
     }
 
     testing_support::Harness* h = nullptr;
-    client_test::TempDir data;
+    testing_support::ScratchDir data;
     std::shared_ptr<client_test::ScriptedPlatform> platform;
     bool booted = false;
 };

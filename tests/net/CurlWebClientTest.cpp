@@ -10,10 +10,10 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <thread>
 
 #include "tests/net/LoopbackServer.h"
+#include "tests/support/ScratchDir.h"
 
 namespace {
 
@@ -213,8 +213,8 @@ TEST_F(CurlWebClientTest, TransfersOutlivingTheClientEndAborted) {
 
 TEST_F(CurlWebClientTest, OnlyWebAddressesAreFetched) {
     CurlWebClient client;
-    auto dir = std::filesystem::temp_directory_path() / "wc_curl_file_test";
-    std::filesystem::create_directories(dir);
+    const testing_support::ScratchDir scratch("wc-curl-file-test");
+    const auto& dir = scratch.Path();
     auto path = dir / "packaged.txt";
     { std::ofstream(path) << "packaged"; }
 
@@ -231,7 +231,6 @@ TEST_F(CurlWebClientTest, OnlyWebAddressesAreFetched) {
         EXPECT_EQ(std::filesystem::file_size(dir / "out"), 0u);
         std::filesystem::remove(dir / "out");
     }
-    std::filesystem::remove_all(dir);
 }
 
 // Hostile bodies: a length far beyond memory, and a stream that never
@@ -254,9 +253,8 @@ TEST_F(CurlWebClientTest, BodiesBeyondTheLimitFailTheTransfer) {
                                          });
     });
     hostile.Start();
-    auto dir = std::filesystem::temp_directory_path() / "wc_curl_limit_test";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    const testing_support::ScratchDir scratch("wc-curl-limit-test");
+    const auto& dir = scratch.Path();
     CurlWebClient client;
     for (const char* path : {"/huge", "/endless"}) {
         SCOPED_TRACE(path);
@@ -280,14 +278,12 @@ TEST_F(CurlWebClientTest, BodiesBeyondTheLimitFailTheTransfer) {
     EXPECT_EQ(d->error(), "");
     EXPECT_TRUE(d->bytes().empty());
     EXPECT_EQ(std::filesystem::file_size(file), 1u << 20);
-    std::filesystem::remove_all(dir);
 }
 
 // A download never writes through anything found at its file's name.
 TEST_F(CurlWebClientTest, DownloadCreatesItsFileNew) {
-    auto dir = std::filesystem::temp_directory_path() / "wc_curl_new_file_test";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    const testing_support::ScratchDir scratch("wc-curl-new-file-test");
+    const auto& dir = scratch.Path();
     { std::ofstream(dir / "outside") << "keep"; }
     std::filesystem::create_symlink(dir / "outside", dir / "link");
     { std::ofstream(dir / "existing") << "old"; }
@@ -304,7 +300,6 @@ TEST_F(CurlWebClientTest, DownloadCreatesItsFileNew) {
     existing >> b;
     EXPECT_EQ(a, "keep");
     EXPECT_EQ(b, "old");
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
@@ -316,8 +311,8 @@ namespace {
 // always verified. Given as the CA bundle, in memory or as a file, the same
 // certificate is trusted.
 TEST(CurlWebClientTls, CertificatesAreCheckedAgainstTheConfiguredBundle) {
-    auto dir = std::filesystem::temp_directory_path() / "wc_curl_tls_test";
-    std::filesystem::create_directories(dir);
+    const testing_support::ScratchDir scratch("wc-curl-tls-test");
+    const auto& dir = scratch.Path();
     const std::string cert = (dir / "cert.pem").string(), key = (dir / "key.pem").string();
     const std::string make =
         "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
@@ -335,11 +330,7 @@ TEST(CurlWebClientTls, CertificatesAreCheckedAgainstTheConfiguredBundle) {
     while (!server.is_running())
         std::this_thread::yield();
 
-    std::string pem;
-    {
-        std::ifstream in(cert, std::ios::binary);
-        pem.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    const std::string pem = testing_support::ReadFile(cert);
     const struct {
         const char* name;
         CurlWebClient::Trust trust;
@@ -369,7 +360,6 @@ TEST(CurlWebClientTls, CertificatesAreCheckedAgainstTheConfiguredBundle) {
     }
     server.stop();
     thread.join();
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

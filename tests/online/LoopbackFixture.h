@@ -4,7 +4,6 @@
 // settings store file of its own; the game-center client points at it.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -14,17 +13,13 @@
 #include "platform/net/CurlWebClient.h"
 #include "server/ServiceApp.h"
 #include "tests/online/OnlineTestSupport.h"
+#include "tests/support/ScratchDir.h"
 
 namespace online_test {
 
 class LoopbackFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("wc-online-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
         StartService();
         store = std::make_unique<engine::SettingsStore>(dir / "settings.txt");
         engine::PlayerPrefs::Bind(store.get());
@@ -39,7 +34,6 @@ protected:
         engine::WebClient::SetCurrent(nullptr);
         engine::PlayerPrefs::Bind(nullptr);
         service.reset();
-        std::filesystem::remove_all(dir);
     }
     // (Re)starts the service on `port` (0 = a free one) over the same file.
     void StartService(int port = 0) {
@@ -53,7 +47,8 @@ protected:
         return RunUntil(h, &web, done, seconds);
     }
 
-    std::filesystem::path dir;
+    testing_support::ScratchDir scratch{"wc-online"};
+    const std::filesystem::path& dir = scratch.Path();
     std::unique_ptr<wcserver::ServiceApp> service;
     std::unique_ptr<engine::SettingsStore> store;
     platform::net::CurlWebClient web;

@@ -23,6 +23,7 @@
 #include "server/ServiceApp.h"
 #include "tests/online/ChildProcess.h"
 #include "tests/server/PostgresServer.h"
+#include "tests/support/ScratchDir.h"
 
 using namespace VelaPlugin::Data::Json;
 
@@ -318,8 +319,8 @@ TEST(ServerProgram, PrintsItsPortsAndBindsLoopbackOnly) {
         EXPECT_THROW(wcserver::ServiceApp{opt}, std::invalid_argument) << host;
     }
 
-    auto db = std::filesystem::temp_directory_path() /
-              ("wc-server-" + std::to_string(::getpid()) + ".db");
+    const testing_support::ScratchDir scratch("wc-server");
+    const auto db = scratch / "service.db";
     online_test::ChildProcess server(
         {WC_SERVER_BIN, "--port", "0", "--db", server_test::TestDatabase(db.string())});
     std::string line = server.ReadLine();
@@ -330,9 +331,6 @@ TEST(ServerProgram, PrintsItsPortsAndBindsLoopbackOnly) {
     ASSERT_TRUE(res);
     EXPECT_EQ(JObject::Parse(res->body)->Get("P")->Count(), 4);
     server.Kill();
-    std::filesystem::remove(db);
-    std::filesystem::remove(db.string() + "-wal");
-    std::filesystem::remove(db.string() + "-shm");
 
     online_test::ChildProcess refused({WC_SERVER_BIN, "--bind", "0.0.0.0"});
     EXPECT_EQ(refused.Wait(), 1);

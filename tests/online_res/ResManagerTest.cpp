@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "online/res/BundleWriter.h"
 #include "online/res/UResources.h"
 #include "tests/support/Harness.h"
+#include "tests/support/ScratchDir.h"
 
 namespace {
 
@@ -25,32 +25,24 @@ using VelaPlugin::Update::BundleWriter;
 using VelaPlugin::Update::ResManager;
 using VelaPlugin::Update::UResources;
 
-void WriteText(const fs::path& file, const std::string& text) {
-    fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << text;
-}
+using testing_support::WriteFile;
 
 class ResManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        base_ = fs::temp_directory_path() /
-                ("wc_res_" +
-                 std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(base_);
         savedAssets_ = engine::Resources::Assets();
         savedData_ = engine::Resources::DataDir();
         engine::Resources::SetAssetsRoot(base_ / "assets");
         engine::Resources::SetDataDir(base_ / "data");
-        WriteText(base_ / "assets/UI/Shop.json", "built-in shop");
-        WriteText(base_ / "assets/UI/Other.txt", "built-in other");
-        WriteText(base_ / "assets/Config.json", "packaged config");
-        WriteText(base_ / "secret.txt", "outside");
+        WriteFile(base_ / "assets/UI/Shop.json", "built-in shop");
+        WriteFile(base_ / "assets/UI/Other.txt", "built-in other");
+        WriteFile(base_ / "assets/Config.json", "packaged config");
+        WriteFile(base_ / "secret.txt", "outside");
         fs::create_directories(base_ / "data/Update");
     }
     void TearDown() override {
         engine::Resources::SetAssets(savedAssets_);
         engine::Resources::SetDataDir(savedData_);
-        fs::remove_all(base_);
     }
     // A downloaded patch file in the download directory.
     void Patch(const std::string& fileName, const std::string& entry, const std::string& text) {
@@ -60,7 +52,9 @@ protected:
     }
     static std::string Text(const AssetPtr& a) { return a ? a->text() : "<none>"; }
 
-    fs::path base_, savedData_;
+    testing_support::ScratchDir scratch_{"wc-res"};
+    const fs::path& base_ = scratch_.Path();
+    fs::path savedData_;
     std::shared_ptr<const engine::AssetSource> savedAssets_;
 };
 
@@ -88,7 +82,7 @@ TEST_F(ResManagerTest, DownloadedBundleWinsAndIsCachedUntilAfterASceneLoad) {
 TEST_F(ResManagerTest, LookupCases) {
     Patch("UI_!_Shop", "Shop.json", "patched shop");
     Patch("UI_!_Bad", "Other.json", "wrong name inside");
-    WriteText(base_ / "data/Update/UI_!_Junk", "not a zip archive");
+    WriteFile(base_ / "data/Update/UI_!_Junk", "not a zip archive");
     testing_support::Harness h;
     struct Case {
         std::string path, type, expected;
@@ -134,7 +128,7 @@ TEST_F(ResManagerTest, ConcurrentAsyncLoadsShareOneLoadAndAnswerInCallOrder) {
 }
 
 TEST_F(ResManagerTest, StreamingAssetsPreferADownloadedFileNamedByTheStem) {
-    WriteText(base_ / "data/Update/Config", "downloaded config");
+    WriteFile(base_ / "data/Update/Config", "downloaded config");
     testing_support::Harness h;
     ResManager::Ins();
     auto www = UResources::LoadStreamingAsset("Config.json");

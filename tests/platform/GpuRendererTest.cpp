@@ -10,8 +10,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 
 #include "platform/sdl/PngWriter.h"
@@ -19,8 +17,9 @@
 #include "platform/sdl/SdlWindow.h"
 #include "platform/sdl/SoftwareRenderer.h"
 #include "tests/platform/PixelDiff.h"
-#include "tests/support/OverlayAssets.h"
 #include "tests/platform/XvfbDisplay.h"
+#include "tests/support/OverlayAssets.h"
+#include "tests/support/ScratchDir.h"
 
 namespace platform {
 namespace {
@@ -76,14 +75,11 @@ protected:
         pic.FillRect({}, {0, 0, 64, 48}, 0,
                      Paint::Linear({1, 0, 0, 1}, {0, 0}, {0, 0, 1, 1}, {64, 0}));
         pic.FillEllipse({}, {40, 0, 24, 24}, Paint::Solid({1, 1, 0, 1}));
-        const std::string file = (std::filesystem::temp_directory_path() /
-                                  ("gpu-test-" + std::to_string(getpid()) + ".png"))
-                                     .string();
+        const testing_support::ScratchDir scratch("wc-gpu");
+        const std::string file = (scratch / "picture.png").string();
         ASSERT_TRUE(PngWriter::Write(file, pic));
-        std::ifstream in(file, std::ios::binary);
-        assets = testing_support::OverlayAssets::Install(
-            {{image, std::string(std::istreambuf_iterator<char>(in), {})}});
-        std::filesystem::remove(file);
+        assets =
+            testing_support::OverlayAssets::Install({{image, testing_support::ReadFile(file)}});
     }
     void TearDown() override {
         gpu.reset();

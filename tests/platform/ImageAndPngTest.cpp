@@ -5,7 +5,6 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -16,6 +15,7 @@
 #include "platform/sdl/PngWriter.h"
 #include "platform/sdl/SoftwareRenderer.h"
 #include "tests/platform/FrameProbe.h"
+#include "tests/support/ScratchDir.h"
 
 namespace platform {
 namespace {
@@ -27,21 +27,15 @@ using test::At;
 class ImageAndPngTest : public ::testing::Test {
 protected:
     SoftwareRenderer r{64, 48};
-    std::filesystem::path dir;
+    testing_support::ScratchDir scratch{"wc-png"};
+    const std::filesystem::path& dir = scratch.Path();
 
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("wc_png_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir);
         // Images are game assets: the folder is the asset source here.
         saved = engine::Resources::Assets();
         engine::Resources::SetAssetsRoot(dir);
     }
-    void TearDown() override {
-        engine::Resources::SetAssets(saved);
-        std::filesystem::remove_all(dir);
-    }
+    void TearDown() override { engine::Resources::SetAssets(saved); }
     std::shared_ptr<const engine::AssetSource> saved;
 
     static std::vector<uint32_t> ReadPng(const std::string& path, int& w, int& h) {

@@ -20,6 +20,7 @@
 #include "engine/Resources.h"
 #include "tests/prefs/PrefsTestSupport.h"
 #include "tests/store/StoreTestSupport.h"
+#include "tests/support/ScratchDir.h"
 
 namespace {
 
@@ -154,7 +155,7 @@ TEST_F(CPrefsTest, DeleteKeyAndHasKey) {
 // Decrypted texts are cached per key; whatever changes the stored text, in
 // this layer or past it, the next read must see the change.
 TEST_F(CPrefsTest, CachedReadsFollowEveryChangeOfTheStore) {
-    engine::storetest::ScratchDir dir;
+    testing_support::ScratchDir dir;
     ASSERT_FALSE(dir.Path().empty());
     const auto file = dir.Path() / "settings.store";
     engine::SettingsStore disk(file);

@@ -2,7 +2,6 @@
 // layers, with credentials masked; the binary on a saved fixture store.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -15,6 +14,7 @@
 #include "services/prefs/CryptoPrefsX.h"
 #include "services/prefs/Prefs.h"
 #include "tests/prefs/PrefsTestSupport.h"
+#include "tests/support/ScratchDir.h"
 #include "tools/prefs-tool/PrefsDump.h"
 
 namespace {
@@ -101,9 +101,8 @@ TEST_F(PrefsToolTest, CredentialsAndTokensAreMasked) {
 
 // The binary reads the saved store file and never changes it.
 TEST_F(PrefsToolTest, BinaryDumpsASavedStoreReadOnly) {
-    std::string pattern = (fs::temp_directory_path() / "wc-prefs-tool-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    fs::path dir = pattern;
+    const testing_support::ScratchDir scratch("wc-prefs-tool");
+    const fs::path& dir = scratch.Path();
     engine::SettingsStore saved(dir / "settings.store");
     for (const auto& [key, value] : store_.Entries()) {
         std::visit(
@@ -121,8 +120,7 @@ TEST_F(PrefsToolTest, BinaryDumpsASavedStoreReadOnly) {
     ASSERT_TRUE(saved.Save());
     struct stat before {};
     ASSERT_EQ(::stat((dir / "settings.store").c_str(), &before), 0);
-    std::ifstream original(dir / "settings.store", std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(original)), std::istreambuf_iterator<char>());
+    const std::string bytes = testing_support::ReadFile(dir / "settings.store");
 
     auto run = [&](const std::string& args, std::string& out) {
         std::string command = std::string(PREFS_TOOL_BIN) + " " + args + " 2>/dev/null";
@@ -145,10 +143,7 @@ TEST_F(PrefsToolTest, BinaryDumpsASavedStoreReadOnly) {
     ASSERT_EQ(::stat((dir / "settings.store").c_str(), &after), 0);
     EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
     EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
-    std::ifstream again(dir / "settings.store", std::ios::binary);
-    EXPECT_EQ(
-        std::string((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>()),
-        bytes);
+    EXPECT_EQ(testing_support::ReadFile(dir / "settings.store"), bytes);
 
     // A corrupt store is reported and left where it is; bad usage is code 2.
     std::ofstream(dir / "settings.store", std::ios::app) << "x";
@@ -157,7 +152,6 @@ TEST_F(PrefsToolTest, BinaryDumpsASavedStoreReadOnly) {
     EXPECT_EQ(run("dump --data-dir " + (dir / "none").string() + assets, out), 1);
     EXPECT_EQ(run("dump", out), 2);
     EXPECT_EQ(run("list --data-dir " + dir.string(), out), 2);
-    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "online/crypto/AESUtil.h"
 #include "tests/prefs/PrefsTestSupport.h"
 #include "tests/store/StoreTestSupport.h"
+#include "tests/support/ScratchDir.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ TEST_F(SecurePrefsTest, MissingEmptyAndUndecodableGiveTheDefault) {
 
 // Decoded texts are cached; every change of the stored text is seen.
 TEST_F(SecurePrefsTest, CachedReadsFollowEveryChangeOfTheStore) {
-    engine::storetest::ScratchDir dir;
+    testing_support::ScratchDir dir;
     ASSERT_FALSE(dir.Path().empty());
     const auto file = dir.Path() / "settings.store";
     engine::SettingsStore disk(file);

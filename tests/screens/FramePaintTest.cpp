@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <fstream>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -24,6 +23,7 @@
 #include "services/utils/CUtils.h"
 #include "tests/game/PlaySession.h"
 #include "tests/screens/ScreenFlow.h"
+#include "tests/support/Files.h"
 #include "ui/fit/ScreenFit.h"
 
 namespace {
@@ -59,12 +59,7 @@ struct PaintCheck {
     }
 };
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testing_support::ReadFile;
 
 TEST(FramePaintTest, TheTourShowsTheSameFramesWithAndWithoutSkippingAndPartialRepaints) {
     engine::SettingsStore store;

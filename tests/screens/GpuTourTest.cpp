@@ -7,9 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "app/Script.h"
@@ -21,6 +19,7 @@
 #include "tests/platform/PixelDiff.h"
 #include "tests/platform/XvfbDisplay.h"
 #include "tests/screens/ScreenFlow.h"
+#include "tests/support/Files.h"
 #include "ui/fit/ScreenFit.h"
 
 namespace {
@@ -61,10 +60,7 @@ TEST(GpuTourTest, TheGpuAndSoftwareRenderersAgreeOnTheReadmeTour) {
     platform::GpuRenderer gpu(window.RendererHandle(), &software);
     ASSERT_TRUE(gpu.Ok());
 
-    std::ifstream in(WC_TOUR_SCRIPT);
-    std::stringstream text;
-    text << in.rdbuf();
-    app::ScriptParse script = app::ParseScript(text.str());
+    app::ScriptParse script = app::ParseScript(testing_support::ReadFile(WC_TOUR_SCRIPT));
     ASSERT_TRUE(script.error.empty()) << script.error;
     int shots = 0;
     app::ScriptPlayer player(std::move(script.commands), [&](const std::string& name) {

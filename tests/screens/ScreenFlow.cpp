@@ -1,7 +1,5 @@
 #include "tests/screens/ScreenFlow.h"
 
-#include <stdlib.h>
-
 #include <stdexcept>
 
 #include "client/native/NativeModule.h"
@@ -28,10 +26,9 @@ ScreenFlow::~ScreenFlow() {
     harness_.reset();
     ForgetProcess();
     engine::PlayerPrefs::Bind(nullptr);
-    if (!dataDir_.empty()) {
+    if (dataDir_) {
         engine::Resources::SetDataDir({});
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir_, ec);
+        dataDir_.reset();
     }
 }
 
@@ -50,11 +47,8 @@ void ScreenFlow::Open(int index, engine::Vec2 screen) {
 void ScreenFlow::Boot(const std::filesystem::path& pluginSettings, engine::Vec2 screen) {
     harness_.reset();
     ForgetProcess();
-    if (dataDir_.empty()) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "wc-flow-XXXXXX").string();
-        dataDir_ = mkdtemp(pattern.data());
-    }
-    engine::Resources::SetDataDir(dataDir_);
+    if (!dataDir_) dataDir_ = std::make_unique<testing_support::ScratchDir>("wc-flow");
+    engine::Resources::SetDataDir(dataDir_->Path());
     VelaPlugin::Desktop::DesktopPlugin::Options options;
     options.settingsFile = pluginSettings;
     platform_ = VelaPlugin::Desktop::DesktopPlatform::Install(options);

@@ -15,6 +15,7 @@
 #include "engine/SettingsStore.h"
 #include "game/scene/Scenes.h"
 #include "tests/support/Harness.h"
+#include "tests/support/ScratchDir.h"
 
 namespace engine {
 class Node;
@@ -49,7 +50,10 @@ public:
     testing_support::Harness& harness() { return *harness_; }
     engine::Engine& engine() { return harness_->engine(); }
     int screen() { return engine().activeSceneIndex(); }
-    const std::filesystem::path& dataDir() const { return dataDir_; }
+    // The data directory Boot made (empty before).
+    std::filesystem::path dataDir() const {
+        return dataDir_ ? dataDir_->Path() : std::filesystem::path();
+    }
     // The desktop platform Boot installed (null before).
     VelaPlugin::Desktop::DesktopPlatform* platform() const { return platform_.get(); }
 
@@ -67,7 +71,7 @@ private:
 
     engine::SettingsStore& store_;
     std::unique_ptr<testing_support::Harness> harness_;
-    std::filesystem::path dataDir_;
+    std::unique_ptr<testing_support::ScratchDir> dataDir_;
     std::shared_ptr<VelaPlugin::Desktop::DesktopPlatform> platform_;
 };
 

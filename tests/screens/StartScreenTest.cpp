@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "client/config/ClientConfig.h"
@@ -26,6 +25,7 @@
 #include "services/dialogs/DialogController.h"
 #include "tests/screens/ScreenFlow.h"
 #include "tests/support/FakeWebClient.h"
+#include "tests/support/ScratchDir.h"
 #include "ui/tips/QRCodeDialog.h"
 
 namespace {
@@ -120,8 +120,9 @@ TEST_F(StartScreenTest, BootsOfflineShowsTheTitleCardAndFadesHome) {
 }
 
 TEST_F(StartScreenTest, ALatePlugInAnswerKeepsTheTitleCardUp) {
-    const fs::path settings = fs::temp_directory_path() / "wc-late-plugin.json";
-    std::ofstream(settings) << R"({"Config":{"TypeName":"desktop"},"InitDelayFrames":40})";
+    const testing_support::ScratchDir scratch("wc-late-plugin");
+    const fs::path settings =
+        scratch.Write("plugin.json", R"({"Config":{"TypeName":"desktop"},"InitDelayFrames":40})");
     flow.Boot(settings);
     flow.harness().Step(30);
     EXPECT_EQ(flow.screen(), Scenes::kMenu);
@@ -131,7 +132,6 @@ TEST_F(StartScreenTest, ALatePlugInAnswerKeepsTheTitleCardUp) {
               std::string::npos);
     ASSERT_TRUE(flow.WaitForHome());
     EXPECT_TRUE(Client::IsInited());
-    fs::remove(settings);
 }
 
 TEST_F(StartScreenTest, TheFirstCheckWaitsForTheClientAndADeliveredAddress) {

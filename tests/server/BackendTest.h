@@ -6,12 +6,12 @@
 // is missing.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 
 #include "tests/server/PostgresServer.h"
+#include "tests/support/ScratchDir.h"
 
 namespace server_test {
 
@@ -22,15 +22,7 @@ protected:
             std::string why = PostgresServer::Unavailable();
             if (!why.empty()) GTEST_SKIP() << why;
         }
-        std::string name = "wc-backend-" + std::to_string(::getpid()) + "-" +
-                           ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        for (char& c : name)
-            if (c == '/') c = '_';
-        dir = std::filesystem::temp_directory_path() / name;
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
 
     bool Postgres() const { return GetParam() == "postgresql"; }
     std::string NewDatabase() {
@@ -38,7 +30,8 @@ protected:
         return (dir / ("db" + std::to_string(++files_) + ".sqlite")).string();
     }
 
-    std::filesystem::path dir;
+    testing_support::ScratchDir scratch{"wc-backend"};
+    const std::filesystem::path& dir = scratch.Path();
 
 private:
     int files_ = 0;

@@ -112,9 +112,8 @@ INSTANTIATE_TEST_SUITE_P(Backends, DatabaseTest, ::testing::Values("sqlite", "po
                          BackendName);
 
 TEST(SqliteDatabase, FileFromBeforeMigrationsKeepsItsData) {
-    auto file = std::filesystem::temp_directory_path() /
-                ("wc-legacy-" + std::to_string(::getpid()) + ".sqlite");
-    std::filesystem::remove(file);
+    const testing_support::ScratchDir scratch("wc-legacy");
+    const auto file = scratch / "legacy.sqlite";
     {
         wcserver::SqliteDatabase old(file.string());
         old.Exec("CREATE TABLE gc_alive (sid TEXT PRIMARY KEY, time INTEGER NOT NULL)");
@@ -124,9 +123,6 @@ TEST(SqliteDatabase, FileFromBeforeMigrationsKeepsItsData) {
     EXPECT_EQ(db->SchemaVersion(), 2);
     EXPECT_EQ(db->Query("SELECT sid, time FROM gc_alive"),
               (std::vector<Database::Row>{{std::string("s"), std::int64_t{7}}}));
-    db.reset();
-    for (const char* tail : {"", "-wal", "-shm"})
-        std::filesystem::remove(file.string() + tail);
 }
 
 #ifdef WC_POSTGRES

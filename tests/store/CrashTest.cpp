@@ -26,6 +26,7 @@
 #include "engine/Log.h"
 #include "engine/SettingsStore.h"
 #include "tests/store/StoreTestSupport.h"
+#include "tests/support/ScratchDir.h"
 
 namespace engine {
 namespace {
@@ -104,7 +105,7 @@ TEST(StoreCrash, KilledWriterAlwaysLeavesOneWholeGeneration) {
     const int kRounds = static_cast<int>(*rounds);
     const auto seed = static_cast<unsigned>(*seedSetting);
 
-    storetest::ScratchDir dir;
+    testing_support::ScratchDir dir;
     ASSERT_FALSE(dir.Path().empty());
     const fs::path file = dir.Path() / "settings.txt";
     SCOPED_TRACE("WC_STORE_CRASH_SEED=" + std::to_string(seed));

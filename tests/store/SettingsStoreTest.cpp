@@ -16,24 +16,16 @@
 
 #include "engine/Log.h"
 #include "tests/store/StoreTestSupport.h"
+#include "tests/support/ScratchDir.h"
 
 namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
-using storetest::ScratchDir;
+using testing_support::ReadFile;
+using testing_support::ScratchDir;
+using testing_support::WriteFile;
 using Entries = std::map<std::string, SettingsStore::Value>;
-
-std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void WriteFile(const fs::path& p, const std::string& bytes) {
-    std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
-}
 
 // Plain bitwise CRC-32, independent of the store's table-driven one.
 uint32_t ReferenceCrc32(std::string_view data) {

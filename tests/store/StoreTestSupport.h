@@ -1,39 +1,15 @@
 #pragma once
 // Helpers shared by the settings store tests and the crash test's writer:
-// a scratch directory, and "generations", whole store states that are all
-// derived from one number so that any mix of two of them is detectable.
-
-#include <stdlib.h>
+// "generations", whole store states that are all derived from one number
+// so that any mix of two of them is detectable.
 
 #include <bit>
 #include <cstdint>
-#include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "engine/SettingsStore.h"
 
 namespace engine::storetest {
-
-// A fresh directory under the system temporary directory (TMPDIR honoured),
-// removed with its contents on destruction.
-class ScratchDir {
-public:
-    ScratchDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "wc-store-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-    }
-    ~ScratchDir() {
-        std::error_code ec;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-    }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-    const std::filesystem::path& Path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
 
 inline constexpr int kGenerationKeys = 50;
 

@@ -6,13 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include "json/Json.h"
 #include "online/crypto/DESUtil.h"
 #include "online/crypto/MD5Util.h"
 #include "online/update/PatchName.h"
 #include "tests/support/Harness.h"
+#include "tests/support/ScratchDir.h"
 
 namespace {
 
@@ -62,17 +62,16 @@ TEST(PatchIndexTest, StoredFormIsEncryptedCompactJsonAndReadsBack) {
         i.ToStoredJson(),
         R"({"Version":13,"PatchVersion":2,"PatchBaseURL":"http://h/{0}-{1}","Patches":)"
         R"({"UI_!_Shop":{"Version":2,"Size":10.0,"MD5":"abc"},"gone":{"Version":1,"Size":0.0,"MD5":""}}})");
-    fs::path file = fs::temp_directory_path() / "wc_patchindex_test";
+    const testing_support::ScratchDir scratch("wc-patchindex");
+    const fs::path file = scratch / "index";
     ASSERT_TRUE(i.WriteToFile(file));
-    std::ifstream in(file);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text = testing_support::ReadFile(file);
     std::string plain = VelaPlugin::Security::DESUtil::DefaultDecrypt(text);
     EXPECT_EQ(plain, i.ToStoredJson());
     PatchIndex back = FromText(plain, 99);
     EXPECT_EQ(back.Version, 13);
     EXPECT_EQ(back.Patches, i.Patches);
     EXPECT_FALSE(back.PatchBaseURL);  // stored under another member name
-    fs::remove(file);
 }
 
 TEST(PatchIndexTest, FilterPicksNewNewerAndDeletions) {
@@ -95,13 +94,10 @@ TEST(PatchIndexTest, FilterPicksNewNewerAndDeletions) {
 }
 
 TEST(PatchIndexTest, VerifyFindsMissingChangedAndUndeletedFiles) {
-    fs::path dir = fs::temp_directory_path() / "wc_verify_test";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    auto write = [&](const std::string& n, const std::string& t) { std::ofstream(dir / n) << t; };
-    write("good", "good bytes");
-    write("bad", "changed bytes");
-    write("undeleted", "still here");
+    const testing_support::ScratchDir dir("wc-verify");
+    dir.Write("good", "good bytes");
+    dir.Write("bad", "changed bytes");
+    dir.Write("undeleted", "still here");
     std::string md5 = VelaPlugin::Security::MD5Util::GetMD5(std::string("good bytes"));
     for (auto& ch : md5)
         ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
@@ -112,10 +108,9 @@ TEST(PatchIndexTest, VerifyFindsMissingChangedAndUndeletedFiles) {
     i.UpdatePatch("undeleted", {1, 0, ""});
     i.UpdatePatch("deleted", {1, 0, ""});
     std::vector<std::string> names;
-    for (const auto& [n, p] : i.VerifyPatches(dir))
+    for (const auto& [n, p] : i.VerifyPatches(dir.Path()))
         names.push_back(n);
     EXPECT_EQ(names, (std::vector<std::string>{"bad", "missing", "undeleted"}));
-    fs::remove_all(dir);
 }
 
 TEST(PatchNameTest, OnlyPlainFileNames) {

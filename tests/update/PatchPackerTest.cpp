@@ -7,11 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include "json/Json.h"
 #include "online/crypto/MD5Util.h"
 #include "online/res/ResourceBundle.h"
+#include "tests/support/ScratchDir.h"
 
 namespace {
 
@@ -20,15 +20,8 @@ using tools::patchpack::PatchPacker;
 using VelaPlugin::Data::Json::JObject;
 using VelaPlugin::Update::ResourceBundle;
 
-void WriteText(const fs::path& file, const std::string& text) {
-    fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << text;
-}
-
-std::string ReadText(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using testing_support::ReadFile;
+using testing_support::WriteFile;
 
 TEST(PatchPackerTest, PatchNames) {
     const std::pair<std::string, std::string> cases[] = {
@@ -46,16 +39,16 @@ TEST(PatchPackerTest, PatchNames) {
 }
 
 TEST(PatchPackerTest, DiffMakesBundlesAndDeletionsAndCarriesTheSetForward) {
-    fs::path base = fs::temp_directory_path() / "wc_patchpack_test";
-    fs::remove_all(base);
-    WriteText(base / "old/UI/Shop.json", "shop 1");
-    WriteText(base / "old/UI/Shop.png", "png 1");
-    WriteText(base / "old/UI/Same.txt", "same");
-    WriteText(base / "old/UI/Gone.txt", "gone");
-    WriteText(base / "new/UI/Shop.json", "shop 2");
-    WriteText(base / "new/UI/Shop.png", "png 1");
-    WriteText(base / "new/UI/Same.txt", "same");
-    WriteText(base / "new/UI/Added.txt", "added");
+    const testing_support::ScratchDir scratch("wc-patchpack");
+    const fs::path& base = scratch.Path();
+    WriteFile(base / "old/UI/Shop.json", "shop 1");
+    WriteFile(base / "old/UI/Shop.png", "png 1");
+    WriteFile(base / "old/UI/Same.txt", "same");
+    WriteFile(base / "old/UI/Gone.txt", "gone");
+    WriteFile(base / "new/UI/Shop.json", "shop 2");
+    WriteFile(base / "new/UI/Shop.png", "png 1");
+    WriteFile(base / "new/UI/Same.txt", "same");
+    WriteFile(base / "new/UI/Added.txt", "added");
 
     PatchPacker first(base / "set");
     first.SetBuild(13);
@@ -63,12 +56,12 @@ TEST(PatchPackerTest, DiffMakesBundlesAndDeletionsAndCarriesTheSetForward) {
     ASSERT_TRUE(first.Write()) << first.error();
     EXPECT_EQ(first.Touched(), (std::vector<std::string>{"UI_!_Added", "UI_!_Gone", "UI_!_Shop"}));
 
-    auto set = JObject::Parse(ReadText(base / "set/patchset.json"));
+    auto set = JObject::Parse(ReadFile(base / "set/patchset.json"));
     EXPECT_EQ((*set)["Version"]->OptInt(0), 13);
     EXPECT_EQ((*set)["PatchVersion"]->OptInt(0), 1);
     auto patches = (*set)["Patches"]->OptObject();
     EXPECT_EQ((*(*patches)["UI_!_Gone"])["MD5"]->OptString(), "");  // deletion marker
-    std::string shop = ReadText(base / "set/files/UI_!_Shop");
+    std::string shop = ReadFile(base / "set/files/UI_!_Shop");
     EXPECT_EQ((*(*patches)["UI_!_Shop"])["MD5"]->OptString(),
               VelaPlugin::Security::MD5Util::GetMD5(shop));
     auto bundle = ResourceBundle::Open(std::vector<uint8_t>(shop.begin(), shop.end()));
@@ -78,17 +71,16 @@ TEST(PatchPackerTest, DiffMakesBundlesAndDeletionsAndCarriesTheSetForward) {
     EXPECT_FALSE(fs::exists(base / "set/files/UI_!_Same"));
 
     // A second run changes one more file: new set version, older patches keep theirs.
-    WriteText(base / "changed/UI/Same.txt", "same 2");
+    WriteFile(base / "changed/UI/Same.txt", "same 2");
     PatchPacker second(base / "set");
     ASSERT_TRUE(second.AddChangedTree(base / "changed"));
     ASSERT_TRUE(second.Write());
-    set = JObject::Parse(ReadText(base / "set/patchset.json"));
+    set = JObject::Parse(ReadFile(base / "set/patchset.json"));
     patches = (*set)["Patches"]->OptObject();
     EXPECT_EQ((*set)["PatchVersion"]->OptInt(0), 2);
     EXPECT_EQ((*set)["Version"]->OptInt(0), 13);
     EXPECT_EQ((*(*patches)["UI_!_Same"])["Version"]->OptInt(0), 2);
     EXPECT_EQ((*(*patches)["UI_!_Shop"])["Version"]->OptInt(0), 1);
-    fs::remove_all(base);
 }
 
 }  // namespace

@@ -6,10 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include "json/Json.h"
 #include "tests/net/LoopbackServer.h"
+#include "tests/support/ScratchDir.h"
 
 namespace {
 
@@ -17,14 +17,13 @@ namespace fs = std::filesystem;
 using VelaPlugin::Data::Json::JObject;
 
 TEST(PatchServiceTest, VerdictsAndDownloads) {
-    fs::path root = fs::temp_directory_path() / "wc_patch_service_test";
-    fs::remove_all(root);
-    fs::create_directories(root / "files");
-    std::ofstream(root / "patchset.json") << R"({"Version":13,"PatchVersion":3,"Info":"news",
+    const testing_support::ScratchDir scratch("wc-patch-service");
+    const fs::path& root = scratch.Path();
+    scratch.Write("patchset.json", R"({"Version":13,"PatchVersion":3,"Info":"news",
         "MainPak":{"Version":12,"URL":"market://wc","Info":"get the new build"},
-        "Patches":{"a-b":{"Version":3,"Size":4,"MD5":"x"},"gone":{"Version":2,"MD5":""}}})";
-    std::ofstream(root / "files/a-b") << "data";
-    std::ofstream(root / "secret") << "not listed";
+        "Patches":{"a-b":{"Version":3,"Size":4,"MD5":"x"},"gone":{"Version":2,"MD5":""}}})");
+    scratch.Write("files/a-b", "data");
+    scratch.Write("secret", "not listed");
 
     PatchService service(root);
     testing_support::LoopbackServer server;
@@ -77,7 +76,6 @@ TEST(PatchServiceTest, VerdictsAndDownloads) {
         }
     }
     server.Stop();
-    fs::remove_all(root);
 }
 
 }  // namespace

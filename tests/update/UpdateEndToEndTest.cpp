@@ -10,7 +10,6 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -25,6 +24,7 @@
 #include "server/PatchService.h"
 #include "tests/net/LoopbackServer.h"
 #include "tests/support/Harness.h"
+#include "tests/support/ScratchDir.h"
 #include "tests/update/RecordingListener.h"
 #include "tools/patchpack/PatchPacker.h"
 
@@ -37,10 +37,8 @@ using VelaPlugin::Update::UResources;
 
 constexpr int32_t kBuild = 13;
 
-void WriteText(const fs::path& file, const std::string& text) {
-    fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << text;
-}
+using testing_support::ReadFile;
+using testing_support::WriteFile;
 
 // The first download failure the listener heard, or "".
 std::string FailCall(const testing_support::RecordingListener& listener) {
@@ -49,31 +47,22 @@ std::string FailCall(const testing_support::RecordingListener& listener) {
     return "";
 }
 
-std::string ReadText(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 class UpdateEndToEndTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        base_ = fs::temp_directory_path() /
-                ("wc_e2e_" +
-                 std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(base_);
         // Built-in assets: the key records plus two resources.
         fs::create_directories(base_ / "assets/keys");
         fs::copy_file(fs::path(WC_ASSETS_DIR) / "keys/DESKey.json",
                       base_ / "assets/keys/DESKey.json");
-        WriteText(base_ / "assets/UI/Shop.json", "built-in shop");
-        WriteText(base_ / "assets/UI/Help.txt", "built-in help");
+        WriteFile(base_ / "assets/UI/Shop.json", "built-in shop");
+        WriteFile(base_ / "assets/UI/Help.txt", "built-in help");
         engine::Resources::SetAssetsRoot(base_ / "assets");
         engine::Resources::SetDataDir(base_ / "data");
 
         // The next release changes both resources.
-        WriteText(base_ / "new/UI/Shop.json", "patched shop");
-        WriteText(base_ / "new/UI/Help.txt", "patched help");
-        WriteText(base_ / "new/keys/DESKey.json", ReadText(base_ / "assets/keys/DESKey.json"));
+        WriteFile(base_ / "new/UI/Shop.json", "patched shop");
+        WriteFile(base_ / "new/UI/Help.txt", "patched help");
+        WriteFile(base_ / "new/keys/DESKey.json", ReadFile(base_ / "assets/keys/DESKey.json"));
         tools::patchpack::PatchPacker packer(base_ / "patches");
         packer.SetBuild(kBuild);
         packer.SetInfo("spring fixes");
@@ -112,7 +101,6 @@ protected:
         client_.reset();  // closes kept-alive connections first
         server_.Stop();
         engine::Resources::SetDataDir({});
-        fs::remove_all(base_);
     }
 
     // One start of the game: a fresh engine, Init and a check, ticked until
@@ -148,7 +136,8 @@ protected:
         return n;
     }
 
-    fs::path base_;
+    testing_support::ScratchDir scratch_{"wc-update-e2e"};
+    const fs::path& base_ = scratch_.Path();
     testing_support::LoopbackServer server_;
     std::unique_ptr<PatchService> service_;
     std::unique_ptr<platform::net::CurlWebClient> client_ =
@@ -165,7 +154,7 @@ TEST_F(UpdateEndToEndTest, PatchSetIsDownloadedVerifiedAndServed) {
     std::unique_ptr<testing_support::Harness> h;
     auto first = RunCheck(h);
     float total = 0;
-    auto set = VelaPlugin::Data::Json::JObject::Parse(ReadText(base_ / "patches/patchset.json"));
+    auto set = VelaPlugin::Data::Json::JObject::Parse(ReadFile(base_ / "patches/patchset.json"));
     for (const auto& p : *(*set)["Patches"]->OptObject())
         total += (*p)["Size"]->OptFloat(0);
     std::ostringstream find;
@@ -220,7 +209,7 @@ TEST_F(UpdateEndToEndTest, InterruptedRunResumesWithoutFetchingRecordedPatchesAg
 TEST_F(UpdateEndToEndTest, DamagedFileIsFoundByItsMD5AndDownloadedAgain) {
     std::unique_ptr<testing_support::Harness> h;
     ASSERT_EQ(RunCheck(h).calls.back(), "pass");
-    WriteText(ResManager::FullDownloadDir() / "UI_!_Shop", "damaged");
+    WriteFile(ResManager::FullDownloadDir() / "UI_!_Shop", "damaged");
     auto repair = RunCheck(h);
     // Verify fails, the broken file is fetched again, the re-check passes.
     EXPECT_EQ(repair.calls.front(), "verify");
@@ -233,10 +222,10 @@ TEST_F(UpdateEndToEndTest, DamagedFileIsFoundByItsMD5AndDownloadedAgain) {
 
 TEST_F(UpdateEndToEndTest, ServiceListingABadNameTouchesNothing) {
     // A tampered patch set naming a file outside the download directory.
-    auto set = VelaPlugin::Data::Json::JObject::Parse(ReadText(base_ / "patches/patchset.json"));
+    auto set = VelaPlugin::Data::Json::JObject::Parse(ReadFile(base_ / "patches/patchset.json"));
     auto evil = VelaPlugin::Data::Json::JObject::Parse(R"({"Version":1,"Size":1,"MD5":"00"})");
     (*set)["Patches"]->Set("../escaped", VelaPlugin::Data::Json::JToken::From(evil));
-    WriteText(base_ / "patches/patchset.json", set->ToString());
+    WriteFile(base_ / "patches/patchset.json", set->ToString());
 
     std::unique_ptr<testing_support::Harness> h;
     auto run = RunCheck(h);
@@ -261,14 +250,14 @@ TEST_F(UpdateEndToEndTest, PlantedLinksAreNeverFollowed) {
         {"UI_!_Help", base_ / "outside-help"},
     };
     for (const auto& [name, target] : planted) {
-        WriteText(target, "untouched");
+        WriteFile(target, "untouched");
         fs::create_symlink(target, dir / name);
     }
     std::unique_ptr<testing_support::Harness> h;
     auto run = RunCheck(h);
     EXPECT_EQ(run.calls.back(), "pass") << run.Joined();
     for (const auto& [name, target] : planted)
-        EXPECT_EQ(ReadText(target), "untouched") << name;
+        EXPECT_EQ(ReadFile(target), "untouched") << name;
     EXPECT_FALSE(fs::is_symlink(dir / "UI_!_Help"));
     EXPECT_EQ(UResources::Load("UI/Help")->text(), "patched help");
     EXPECT_EQ(UResources::Load("UI/Shop")->text(), "patched shop");
@@ -294,7 +283,7 @@ TEST_F(UpdateEndToEndTest, EndlessPatchBodyFailsTheDownloadCleanly) {
 // A patch set whose download template is not a web address: nothing is
 // read from the device into the download folder.
 TEST_F(UpdateEndToEndTest, NonWebPatchAddressesAreRefused) {
-    WriteText(base_ / "secret.txt", "local secret");
+    WriteFile(base_ / "secret.txt", "local secret");
     for (std::string url : {"file://" + (base_ / "secret.txt").string() + "?{0}-{1}",
                             std::string("file:///dev/zero?{0}-{1}")}) {
         SCOPED_TRACE(url);

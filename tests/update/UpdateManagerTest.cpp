@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include "engine/Log.h"
 #include "engine/Resources.h"
@@ -17,6 +16,7 @@
 #include "online/res/ResManager.h"
 #include "tests/support/FakeWebClient.h"
 #include "tests/support/Harness.h"
+#include "tests/support/ScratchDir.h"
 #include "tests/update/RecordingListener.h"
 
 namespace {
@@ -32,21 +32,11 @@ class UpdateManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         testing_support::UseProjectAssets();
-        base_ = fs::temp_directory_path() /
-                ("wc_upd_" +
-                 std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(base_);
         fs::create_directories(base_ / "data/Update");
         engine::Resources::SetDataDir(base_ / "data");
     }
-    void TearDown() override {
-        engine::Resources::SetDataDir({});
-        fs::remove_all(base_);
-    }
+    void TearDown() override { engine::Resources::SetDataDir({}); }
     fs::path Dir() const { return base_ / "data/Update"; }
-    void Write(const fs::path& file, const std::string& text) {
-        std::ofstream(file, std::ios::binary) << text;
-    }
     // Answers the most recent transfer and runs the frame that delivers it.
     void Answer(const std::string& body) {
         client_.started.back()->Succeed(body);
@@ -59,7 +49,8 @@ protected:
         return m;
     }
 
-    fs::path base_;
+    testing_support::ScratchDir scratch_{"wc-update"};
+    const fs::path& base_ = scratch_.Path();
     testing_support::Harness h_;
     testing_support::FakeWebClient client_;
     testing_support::RecordingListener listener_;
@@ -90,22 +81,25 @@ TEST_F(UpdateManagerTest, IndexOfAnotherBuildOrUnreadableClearsTheDownloads) {
         std::string logged;
     } cases[] = {
         {"other build", [&] { old.WriteToFile(Dir() / ".patchIndex"); }, "belongs to build 12"},
-        {"not base64", [&] { Write(Dir() / ".patchIndex", "%%% not base64 %%%"); },
+        {"not base64",
+         [&] { testing_support::WriteFile(Dir() / ".patchIndex", "%%% not base64 %%%"); },
          "cannot be read"},
-        {"wrong key", [&] { Write(Dir() / ".patchIndex", "AAAAAAAAAAAAAAAAAAAAAA=="); },
+        {"wrong key",
+         [&] { testing_support::WriteFile(Dir() / ".patchIndex", "AAAAAAAAAAAAAAAAAAAAAA=="); },
          "cannot be read"},
         {"not an object",
          [&] {
-             Write(Dir() / ".patchIndex", VelaPlugin::Security::DESUtil::DefaultEncrypt("[1,2]"));
+             testing_support::WriteFile(Dir() / ".patchIndex",
+                                        VelaPlugin::Security::DESUtil::DefaultEncrypt("[1,2]"));
          },
          "cannot be read"},
-        {"empty", [&] { Write(Dir() / ".patchIndex", ""); }, "cannot be read"},
+        {"empty", [&] { testing_support::WriteFile(Dir() / ".patchIndex", ""); }, "cannot be read"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         c.prepare();
-        Write(Dir() / "UI_!_Shop", "old patch");
-        Write(base_ / "data/keep.txt", "outside the download directory");
+        testing_support::WriteFile(Dir() / "UI_!_Shop", "old patch");
+        testing_support::WriteFile(base_ / "data/keep.txt", "outside the download directory");
         engine::LogCapture log;
         UpdateManager* m = Manager();
         m->Init(13);
@@ -170,7 +164,7 @@ TEST_F(UpdateManagerTest, RepliesReachTheListener) {
 TEST_F(UpdateManagerTest, DownloadRunRecordsEachPatchAndRechecks) {
     const std::string bytes = "patch bytes";
     const std::string md5 = VelaPlugin::Security::MD5Util::GetMD5(bytes);
-    Write(Dir() / "old", "to delete");
+    testing_support::WriteFile(Dir() / "old", "to delete");
     UpdateManager* m = Manager();
     m->Init(13);
     listener_.downloadOnFind = true;
@@ -195,8 +189,8 @@ TEST_F(UpdateManagerTest, DownloadRunRecordsEachPatchAndRechecks) {
 }
 
 TEST_F(UpdateManagerTest, BadPatchNamesAreRefusedBeforeAnythingIsTouched) {
-    Write(base_ / "data/victim", "must survive");
-    Write(Dir() / "a", "present");
+    testing_support::WriteFile(base_ / "data/victim", "must survive");
+    testing_support::WriteFile(Dir() / "a", "present");
     const std::string names[] = {"../victim", "/etc/hostname", "sub/x", ".patchIndex",
                                  "..",        "a\\b",          ""};
     for (const auto& bad : names) {

@@ -27,6 +27,7 @@
 #include "platform/desktop/DesktopOverlays.h"
 #include "platform/desktop/DesktopPlugin.h"
 #include "tests/fuzz/FuzzSupport.h"
+#include "tests/support/ScratchDir.h"
 
 using namespace VelaPlugin::Data::Json;
 using VelaPlugin::NativeArgs;
@@ -44,15 +45,13 @@ void Fail(const char* what) {
     fuzz_support::Fail("fuzz_desktop_settings", what);
 }
 
-// The settings file of this process, removed at exit.
+// The settings file of this process, in a folder removed at exit.
 const std::filesystem::path& SettingsFile() {
-    static const std::filesystem::path file = [] {
+    static const testing_support::ScratchDir dir([] {
         fuzz_support::QuietLog();
-        auto path = std::filesystem::temp_directory_path() /
-                    ("wc-fuzz-desktop-" + std::to_string(getpid()) + ".json");
-        std::atexit([] { std::filesystem::remove(SettingsFile()); });
-        return path;
-    }();
+        return "wc-fuzz-desktop";
+    }());
+    static const std::filesystem::path file = dir / "settings.json";
     return file;
 }
 

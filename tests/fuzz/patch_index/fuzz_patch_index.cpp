@@ -27,6 +27,7 @@
 #include "online/update/PatchIndex.h"
 #include "online/update/PatchName.h"
 #include "tests/fuzz/FuzzSupport.h"
+#include "tests/support/ScratchDir.h"
 
 using VelaPlugin::Data::Json::JsonException;
 using VelaPlugin::Data::Json::Utf8;
@@ -46,16 +47,12 @@ void Fail(const char* what) {
 
 // An empty directory of this process for the verification, removed at exit.
 const std::filesystem::path& EmptyDir() {
-    static const std::filesystem::path dir = [] {
+    static const testing_support::ScratchDir dir([] {
         engine::Resources::SetAssetsRoot(WC_ASSETS_DIR);
         fuzz_support::QuietLog();
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "wc-fuzz-patch-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) Fail("cannot make a temporary directory");
-        std::atexit([] { std::filesystem::remove_all(EmptyDir()); });
-        return std::filesystem::path(pattern);
-    }();
-    return dir;
+        return "wc-fuzz-patch";
+    }());
+    return dir.Path();
 }
 
 std::optional<PatchIndex> Read(std::string_view text, bool sealed) {
