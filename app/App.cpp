@@ -31,6 +31,7 @@
 #include "engine/PlayerPrefs.h"
 #include "engine/Resources.h"
 #include "engine/SceneRenderer.h"
+#include "engine/TimeAndChance.h"
 #include "engine/WebRequest.h"
 #include "game/board/LineWord.h"
 #include "game/board/WordRegion.h"
@@ -45,7 +46,6 @@
 #include "platform/sdl/SdlLog.h"
 #include "platform/sdl/SdlWindow.h"
 #include "platform/sdl/SoftwareRenderer.h"
-#include "services/utils/CUtils.h"
 #include "ui/fit/ScreenFit.h"
 #include "ui/menu/ModMenu.h"
 
@@ -63,6 +63,9 @@ extern "C" void OnSignal(int) {
 constexpr double kHeadlessFrame = 1.0 / 60.0;
 using engine::Vec2;
 constexpr double kMaxFrame = 0.1;  // longer gaps (a debugger, a suspended laptop) count as this
+// The calendar day of a script run without --today or a "today" of its own
+// (2026-12-25, days since 1970-01-01).
+constexpr int kScriptDay = 20812;
 constexpr const char* kStoreFile = "settings.store";
 constexpr const char* kCaBundleAsset = "certs/ca-bundle.pem";
 
@@ -266,6 +269,10 @@ int App::Run() {
     // the client's modules go first.
     std::unique_ptr<PlatformAdapters> adapters;
 
+    // Every random choice and wall-clock reading of the run: --seed repeats
+    // the choices.
+    engine::TimeAndChance chance(o.seed);
+    engine::TimeAndChance::Scope useChance(chance);
     engine::Engine eng;
     // The TV build: TVMode on, focus shown from the first screen.
     VelaPlugin::ClientConfig::TVBuild = o.tv;
@@ -416,15 +423,24 @@ int App::Run() {
     // clock; the time of day starts at noon and runs with the game clock, so
     // runs reproduce.
     std::optional<int> today = o.today;
-    auto setClock = [&today, &eng] {
-        CUtils::SetClockForTesting([&today, &eng] {
+    // The clocks below read the engine: they go before it does.
+    struct RestoreClocks {
+        engine::TimeAndChance& c;
+        ~RestoreClocks() {
+            c.SetWallClock(nullptr);
+            c.SetRealClock(nullptr);
+        }
+    } restoreClocks{chance};
+    // A script's pictures never show the wall clock: without a day of its
+    // own it plays on kScriptDay, and real time (time-outs) is frame time.
+    if (scripted && !today) today = kScriptDay;
+    if (scripted) chance.SetRealClock([&eng] { return eng.time().unscaledTime; });
+    auto setClock = [&today, &eng, &chance] {
+        chance.SetWallClock([&today, &eng] {
             return double(*today) * 86400.0 + 12 * 3600.0 + eng.time().unscaledTime;
         });
     };
     if (today) setClock();
-    struct RestoreClock {
-        ~RestoreClock() { CUtils::SetClockForTesting(nullptr); }
-    } restoreClock;
     player.setToday = [&today, setClock](int day) {
         const bool wasSet = today.has_value();
         today = day;
