@@ -59,6 +59,20 @@ void TimeAndChance::Reseed(std::optional<uint64_t> seed) {
     ids_.seed(SeedFor("ids"));
 }
 
+int TimeAndChance::Between(int lo, int hi) {
+    if (hi <= lo) return lo;
+    const uint64_t span = uint64_t(int64_t(hi) - int64_t(lo)) + 1;
+    if (span > 0xFFFFFFFFull) return int(int64_t(lo) + int64_t(random_()));
+    // Largest multiple of span that fits 2^32: values at or above it would
+    // bias the remainder.
+    const uint64_t limit = (uint64_t{1} << 32) / span * span;
+    uint64_t x;
+    do {
+        x = random_();
+    } while (x >= limit);
+    return int(int64_t(lo) + int64_t(x % span));
+}
+
 uint64_t TimeAndChance::SeedFor(std::string_view purpose) const {
     if (!seeded_) return DeviceSeed();
     return Mix(seed_ ^ Mix(Hash(purpose)));

@@ -51,6 +51,10 @@ public:
     bool seeded() const { return seeded_; }
     uint64_t seed() const { return seed_; }
     Generator& random() { return random_; }
+    // Uniform in lo..hi (both included; lo when hi < lo), by rejection from
+    // the generator's 32-bit output: the same draw with every standard
+    // library, unlike std::uniform_int_distribution.
+    int Between(int lo, int hi);
     // The generator for identifiers (device ids, request ids): a stream of
     // its own, so that ids made at moments the network decides do not shift
     // the game's draws. Seeded from the seed when there is one.

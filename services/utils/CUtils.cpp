@@ -66,6 +66,10 @@ std::mt19937& CUtils::Random() {
     return engine::TimeAndChance::Current().random();
 }
 
+int CUtils::RandomRange(int lo, int hi) {
+    return engine::TimeAndChance::Current().Between(lo, hi);
+}
+
 engine::Vec3 CUtils::GetMiddlePoint(engine::Vec3 begin, engine::Vec3 end, float delta) {
     engine::Vec2 dir = (end - begin).xy().Normalized();
     engine::Vec2 perp{-dir.y, dir.x};

@@ -37,9 +37,11 @@ public:
 
     template <class T>
     static const T& GetRandom(const std::vector<T>& values) {
-        std::uniform_int_distribution<size_t> pick(0, values.size() - 1);
-        return values[pick(Random())];
+        return values[static_cast<size_t>(RandomRange(0, static_cast<int>(values.size()) - 1))];
     }
+    // Uniform in lo..hi, both included, from Random(): the same draw with
+    // every standard library.
+    static int RandomRange(int lo, int hi);
     // The generator of the installed engine::TimeAndChance: every random
     // choice of the game draws from it, so a seed repeats a run.
     static std::mt19937& Random();

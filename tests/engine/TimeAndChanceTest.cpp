@@ -2,6 +2,8 @@
 // stays apart, and which instance code reaches.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "engine/TimeAndChance.h"
@@ -85,6 +87,43 @@ TEST(TimeAndChance, AReplacedWallClockIsReadByBothWallReadings) {
     EXPECT_NEAR(c.UtcSeconds(), TimeAndChance::DeviceUtcSeconds(), 5.0);
     const double before = c.RealSeconds();
     EXPECT_GE(c.RealSeconds(), before);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TimeAndChance, BetweenCoversItsRangeAndNothingElse) {
+    struct Case {
+        int lo, hi;
+    } cases[] = {{0, 0}, {-5, 5}, {1, 3}, {0, 2}, {7, 3}};
+    TimeAndChance c(11);
+    for (const Case& r : cases) {
+        const int hi = std::max(r.lo, r.hi);
+        std::vector<int> seen(size_t(hi - r.lo + 1));
+        for (int i = 0; i < 400; ++i) {
+            const int v = c.Between(r.lo, r.hi);
+            ASSERT_GE(v, r.lo);
+            ASSERT_LE(v, hi);
+            ++seen[size_t(v - r.lo)];
+        }
+        for (int n : seen)
+            EXPECT_GT(n, 0) << r.lo << ".." << r.hi;
+    }
+    // Whole-range spans stay inside too.
+    for (int i = 0; i < 50; ++i)
+        EXPECT_GE(c.Between(std::numeric_limits<int>::min() + 1, std::numeric_limits<int>::max()),
+                  std::numeric_limits<int>::min() + 1);
+}
+
+TEST(TimeAndChance, BetweenDrawsTheSameWithEveryStandardLibrary) {
+    // std::mt19937's output is fixed by the standard; the draw from it is
+    // this class's own, so these hold on every platform.
+    TimeAndChance c(1);
+    std::vector<int> got;
+    for (int i = 0; i < 8; ++i)
+        got.push_back(c.Between(-10, 10));
+    EXPECT_EQ(got, (std::vector<int>{-3, 7, 8, 7, 0, 3, 4, -5}));
 }
 
 }  // namespace
