@@ -17,6 +17,7 @@
 #include "engine/Canvas.h"
 #include "engine/EventSystem.h"
 #include "engine/Shape.h"
+#include "engine/TimeAndChance.h"
 #include "json/Json.h"
 #include "platform/desktop/DesktopAnalytics.h"
 #include "platform/desktop/DesktopDeviceId.h"
@@ -155,6 +156,20 @@ TEST_F(DesktopPluginTest, DeviceIdIsStableForOneDataDirectory) {
     auto replaced = DesktopDeviceId::Get(data.path);
     EXPECT_NE(replaced, first);
     EXPECT_EQ(DesktopDeviceId::Get(data.path), replaced);
+}
+
+TEST_F(DesktopPluginTest, ANewDeviceIdFollowsTheRunsSeed) {
+    auto newId = [](std::optional<uint64_t> seed) {
+        engine::TimeAndChance chance(seed);
+        engine::TimeAndChance::Scope use(chance);
+        client_test::TempDir dir;
+        return DesktopDeviceId::Get(dir.path);
+    };
+    const std::string seeded = newId(3);
+    EXPECT_TRUE(DesktopDeviceId::IsUuid(seeded)) << seeded;
+    EXPECT_EQ(newId(3), seeded);
+    EXPECT_NE(newId(4), seeded);
+    EXPECT_NE(newId(std::nullopt), newId(std::nullopt));
 }
 
 TEST_F(DesktopPluginTest, DeviceInfoIsAJsonObject) {
