@@ -185,6 +185,24 @@ private:
 
 }  // namespace
 
+namespace {
+
+// Headless frames run faster than real time, so a script would see an
+// answer from the network at whichever frame it happened to arrive. Its
+// transfers in flight finish (or give up after kScriptTransferWait real
+// seconds) before the next frame instead: the same answers reach the same
+// frames in every run.
+constexpr double kScriptTransferWait = 10;
+void FinishTransfers(platform::net::CurlWebClient& web) {
+    const double until = engine::TimeAndChance::DeviceRealSeconds() + kScriptTransferWait;
+    while (web.Running() > 0 && engine::TimeAndChance::DeviceRealSeconds() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        web.Poll();
+    }
+}
+
+}  // namespace
+
 int App::Run() {
     Options& o = options_;
 #ifdef __ANDROID__
@@ -529,6 +547,7 @@ int App::Run() {
         player.BeforeFrame(eng.input(), dt);
         adapters->Pump();
         web.Poll();
+        if (!window && scripted) FinishTransfers(web);
         // The engine guards each object's code; what still escapes (a scene
         // that fails to build, say) is logged and the next frame runs.
         engine::Guarded(nullptr, "Frame", [&] { eng.Tick(dt); });
