@@ -183,10 +183,6 @@ private:
     long whole_ = 0, partly_ = 0, skipped_ = 0, mismatched_ = 0;
 };
 
-}  // namespace
-
-namespace {
-
 // Headless frames run faster than real time, so a script would see an
 // answer from the network at whichever frame it happened to arrive. Its
 // transfers in flight finish (or give up after kScriptTransferWait real
