@@ -447,7 +447,9 @@ bool SettingsStore::Load() {
 }
 
 bool SettingsStore::MoveAside(const std::string& reason) {
-    std::string base = file_.string() + ".corrupt-" + std::to_string(static_cast<long long>(TimeAndChance::Current().UtcSeconds()));
+    std::string base =
+        file_.string() + ".corrupt-" +
+        std::to_string(static_cast<long long>(TimeAndChance::Current().UtcSeconds()));
     fs::path aside = base;
     std::error_code ec;
     // A name that cannot even be checked ends the search; the rename below

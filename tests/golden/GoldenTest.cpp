@@ -81,10 +81,10 @@ TEST(PictureDiff, CountsPixelsBeyondTheChannelTolerance) {
     const Picture grey = Solid(100, 10, 0xFF808080u);  // 1000 pixels
     struct Case {
         const char* what;
-        int changed;       // pixels changed, from the first on
-        uint32_t to;       // their new colour
-        long differing;    // expected count beyond the tolerance
-        bool within;       // within kGolden (1 pixel in 1000 may differ)
+        int changed;     // pixels changed, from the first on
+        uint32_t to;     // their new colour
+        long differing;  // expected count beyond the tolerance
+        bool within;     // within kGolden (1 pixel in 1000 may differ)
     } cases[] = {
         {"identical", 0, 0, 0, true},
         {"every pixel 8 brighter in red", 1000, 0xFF808088u, 0, true},
@@ -111,8 +111,8 @@ TEST(PictureDiff, TheDiffPictureMarksWhatDiffersAndSurvivesAPngRoundTrip) {
     actual.pixels[1] = 0xFF000003u;  // within
     actual.pixels[6] = 0xFFFFFFFFu;  // beyond
     const Picture diff = golden::DiffPicture(expected, actual, 8);
-    EXPECT_EQ(diff.pixels[1], 0xFF00DCFFu);  // yellow
-    EXPECT_EQ(diff.pixels[6], 0xFF0000FFu);  // red
+    EXPECT_EQ(diff.pixels[1], 0xFF00DCFFu);     // yellow
+    EXPECT_EQ(diff.pixels[6], 0xFF0000FFu);     // red
     EXPECT_EQ(diff.pixels[0], diff.pixels[7]);  // both faded grey
     EXPECT_NE(diff.pixels[0], 0xFF000000u);
 
@@ -160,13 +160,13 @@ TEST(GoldenImages, EveryReadmeScreenshotRendersAsCommitted) {
         fs::copy_file(out / name, now, fs::copy_options::overwrite_existing);
         golden::SavePng(diff.string(), golden::DiffPicture(*want, *got, kGolden.channel));
         ADD_FAILURE() << name << ": "
-                      << (d.sizeDiffers ? "another size (" + std::to_string(got->width) + "x" +
-                                              std::to_string(got->height) + ")"
-                                        : std::to_string(d.differing) + " of " +
-                                              std::to_string(d.total) +
-                                              " pixels differ by more than " +
-                                              std::to_string(kGolden.channel) + " (largest " +
-                                              std::to_string(d.largest) + ")")
+                      << (d.sizeDiffers
+                              ? "another size (" + std::to_string(got->width) + "x" +
+                                    std::to_string(got->height) + ")"
+                              : std::to_string(d.differing) + " of " + std::to_string(d.total) +
+                                    " pixels differ by more than " +
+                                    std::to_string(kGolden.channel) + " (largest " +
+                                    std::to_string(d.largest) + ")")
                       << "\n  new picture: " << now.string() << "\n  differences: " << diff.string()
                       << "\n  if the change is meant: docs/screenshots/make.sh " << WC_BUILD_ROOT;
     }

@@ -57,8 +57,9 @@ Picture DiffPicture(const Picture& expected, const Picture& actual, int channelT
             } else if (delta > 0) {
                 out.pixels[i] = Rgba(255, 220, 0);
             } else {
-                const uint32_t grey = (expected.Channel(x, y, 0) * 3u + expected.Channel(x, y, 1) * 6u +
-                                       expected.Channel(x, y, 2)) / 10u;
+                const uint32_t grey = (expected.Channel(x, y, 0) * 3u +
+                                       expected.Channel(x, y, 1) * 6u + expected.Channel(x, y, 2)) /
+                                      10u;
                 const uint32_t faded = 160 + grey * 95 / 255;
                 out.pixels[i] = Rgba(faded, faded, faded);
             }
