@@ -32,6 +32,7 @@
 #include "engine/PlayerPrefs.h"
 #include "engine/Resources.h"
 #include "engine/SceneRenderer.h"
+#include "engine/TimeAndChance.h"
 #include "engine/WebRequest.h"
 #include "game/board/WordRegion.h"
 #include "game/puzzle/Letters.h"
@@ -46,7 +47,6 @@
 #include "platform/sdl/SdlLog.h"
 #include "platform/sdl/SdlWindow.h"
 #include "platform/sdl/SoftwareRenderer.h"
-#include "services/utils/CUtils.h"
 #include "ui/fit/ScreenFit.h"
 
 namespace app {
@@ -63,6 +63,9 @@ extern "C" void OnSignal(int) {
 constexpr double kHeadlessFrame = 1.0 / 60.0;
 using engine::Vec2;
 constexpr double kMaxFrame = 0.1;  // longer gaps (a debugger, a suspended laptop) count as this
+// The calendar day of a script run without --today or a "today" of its own
+// (2026-12-25, days since 1970-01-01).
+constexpr int kScriptDay = 20812;
 constexpr const char* kStoreFile = "settings.store";
 constexpr const char* kCaBundleAsset = "certs/ca-bundle.pem";
 
@@ -180,6 +183,20 @@ private:
     long whole_ = 0, partly_ = 0, skipped_ = 0, mismatched_ = 0;
 };
 
+// Headless frames run faster than real time, so a script would see an
+// answer from the network at whichever frame it happened to arrive. Its
+// transfers in flight finish (or give up after kScriptTransferWait real
+// seconds) before the next frame instead: the same answers reach the same
+// frames in every run.
+constexpr double kScriptTransferWait = 10;
+void FinishTransfers(platform::net::CurlWebClient& web) {
+    const double until = engine::TimeAndChance::DeviceRealSeconds() + kScriptTransferWait;
+    while (web.Running() > 0 && engine::TimeAndChance::DeviceRealSeconds() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        web.Poll();
+    }
+}
+
 // Undoes one installation (a static hook, a current object) when the run
 // ends; nothing when it was never armed.
 class Undo {
@@ -258,6 +275,11 @@ private:
     std::optional<platform::net::CurlWebClient> web_;
     Undo uninstallWeb_;
     std::unique_ptr<PlatformAdapters> adapters_;
+    // Every random choice and wall-clock reading of the run: --seed repeats
+    // the choices. Made before the engine, whose clock it may read, and
+    // gone after it.
+    std::optional<engine::TimeAndChance> chance_;
+    std::optional<engine::TimeAndChance::Scope> useChance_;
     std::optional<engine::Engine> engine_;
     Undo resetTv_;
     Undo unbindPrefs_;
@@ -382,6 +404,8 @@ void Session::StartWeb() {
 // The engine with the settings store of the data folder; --tv and
 // --service-url take effect here.
 void Session::StartEngine() {
+    chance_.emplace(o.seed);
+    useChance_.emplace(*chance_);
     engine::Engine& eng = engine_.emplace();
     // The TV build: TVMode on, focus shown from the first screen.
     VelaPlugin::ClientConfig::TVBuild = o.tv;
@@ -505,8 +529,17 @@ void Session::PrepareScript() {
     // clock; the time of day starts at noon and runs with the game clock, so
     // runs reproduce.
     today_ = o.today;
+    // The clocks read the engine: they are taken back before it goes.
+    restoreClock_.Arm([this] {
+        chance_->SetWallClock(nullptr);
+        chance_->SetRealClock(nullptr);
+    });
+    // A script's pictures never show the wall clock: without a day of its
+    // own it plays on kScriptDay, and real time (time-outs) is frame time.
+    const bool scripted = !o.scriptFile.empty();
+    if (scripted && !today_) today_ = kScriptDay;
+    if (scripted) chance_->SetRealClock([this] { return engine_->time().unscaledTime; });
     if (today_) SetGameClock();
-    restoreClock_.Arm([] { CUtils::SetClockForTesting(nullptr); });
     player_->setToday = [this](int day) {
         const bool wasSet = today_.has_value();
         today_ = day;
@@ -569,7 +602,7 @@ void Session::HookScriptCommands() {
 
 // The game's clock reads the day of today_ at noon plus the game time.
 void Session::SetGameClock() {
-    CUtils::SetClockForTesting(
+    chance_->SetWallClock(
         [this] { return double(*today_) * 86400.0 + 12 * 3600.0 + engine_->time().unscaledTime; });
 }
 
@@ -670,6 +703,7 @@ void Session::Step(double dt) {
     player_->BeforeFrame(engine_->input(), dt);
     adapters_->Pump();
     web_->Poll();
+    if (!window_ && !o.scriptFile.empty()) FinishTransfers(*web_);
     // The engine guards each object's code; what still escapes (a scene
     // that fails to build, say) is logged and the next frame runs.
     engine::Guarded(nullptr, "Frame", [&] { engine_->Tick(dt); });

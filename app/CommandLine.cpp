@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include <charconv>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -114,6 +115,15 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
              o.today = CalendarDay::Parse(v);
              return o.today.has_value();
          }},
+        // The seed of the run's chance (wheel shuffles, compliments, ids):
+        // a whole number 0..2^64-1.
+        {"--seed",
+         [&](const std::string& v) {
+             uint64_t n = 0;
+             if (!ParseNumber(v, n)) return false;
+             o.seed = n;
+             return true;
+         }},
         {"--screenshot-width",
          [&](const std::string& v) {
              return ParseNumber(v, o.screenshotWidth) && o.screenshotWidth >= 90 &&
@@ -205,6 +215,9 @@ std::string Usage(const std::string& program) {
            "  --verify-frames        also paint every frame whole offscreen and compare it\n"
            "                         with the partly repainted one; a difference fails the run\n"
            "  --today YYYY-MM-DD     the calendar day of the game's clock (daily puzzle)\n"
+           "  --seed N               the seed of every random choice (shuffles, compliments,\n"
+           "                         ids): the same seed and script give the same pictures\n"
+           "                         (default: a fresh seed each run)\n"
            "  --tv                   the TV build: web pages as QR codes, focus shown\n"
            "                         from the start, a 1920x1080 screen (960x540 window)\n"
            "  --help                 this text\n";

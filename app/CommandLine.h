@@ -2,6 +2,7 @@
 // The program's command line: parsed into Options, or into a usage error
 // (exit code 2) that names the offending argument.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,6 +42,9 @@ struct Options {
     // daily puzzle uses); the time of day starts at noon and runs with the
     // game clock.
     std::optional<int> today;
+    // Set: the seed of the run's chance (engine::TimeAndChance); empty: a
+    // fresh seed from the device.
+    std::optional<uint64_t> seed;
     // The TV build (TVMode): pages as QR codes, the focus mark shown from
     // the start, a landscape screen unless --screen / --window say otherwise.
     bool tv = false;

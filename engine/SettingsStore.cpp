@@ -9,13 +9,13 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <ctime>
 #include <limits>
 #include <system_error>
 #include <type_traits>
 #include <utility>
 
 #include "engine/Log.h"
+#include "engine/TimeAndChance.h"
 #include "json/NumberText.h"
 
 namespace engine {
@@ -447,7 +447,9 @@ bool SettingsStore::Load() {
 }
 
 bool SettingsStore::MoveAside(const std::string& reason) {
-    std::string base = file_.string() + ".corrupt-" + std::to_string(std::time(nullptr));
+    std::string base =
+        file_.string() + ".corrupt-" +
+        std::to_string(static_cast<long long>(TimeAndChance::Current().UtcSeconds()));
     fs::path aside = base;
     std::error_code ec;
     // A name that cannot even be checked ends the search; the rename below

@@ -2,6 +2,8 @@
 
 #include <ctime>
 
+#include "engine/TimeAndChance.h"
+
 namespace VelaPlugin {
 
 namespace {
@@ -16,7 +18,11 @@ void Check(const char* field, int value, int max) {
 }  // namespace
 
 NotificationTime::Clock::time_point NotificationTime::CurrentTime() {
-    return Now ? Now() : Clock::now();
+    if (Now) return Now();
+    // The run's wall clock (engine::TimeAndChance), so a replaced one reaches
+    // the notifications too.
+    const std::chrono::duration<double> utc(engine::TimeAndChance::Current().UtcSeconds());
+    return Clock::time_point(std::chrono::duration_cast<Clock::duration>(utc));
 }
 
 NotificationTime::Clock::time_point NotificationTime::ToDateTime() {

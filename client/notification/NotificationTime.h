@@ -38,7 +38,8 @@ public:
     // ToDateTime as milliseconds since 1970-01-01 00:00 UTC.
     int64_t ToTimeMillis();
 
-    // "Now" for every conversion; the system clock unless a test sets it.
+    // "Now" for every conversion; the run's wall clock (engine::TimeAndChance)
+    // unless a test sets it.
     static inline std::function<Clock::time_point()> Now;
 
 private:

@@ -10,8 +10,7 @@ bool Compliment::IsAvailable2Show() const {
 
 void Compliment::ShowRandom() {
     if (!IsAvailable2Show() || sprites.empty()) return;
-    std::uniform_int_distribution<size_t> pick(0, sprites.size() - 1);
-    Show(static_cast<int>(pick(CUtils::Random())));
+    Show(CUtils::RandomRange(0, static_cast<int>(sprites.size()) - 1));
 }
 
 void Compliment::Show(int index) {

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <numbers>
-#include <random>
 #include <tuple>
 
 #include "engine/Button.h"
@@ -61,7 +60,6 @@ void LevelButton::Load() {
     if (!gameLevel || !centerPoint || !templates || !templates->letter) return;
     auto letters = Letters::Split(gameLevel->WheelLetters());
     const int n = static_cast<int>(letters.size());
-    std::uniform_int_distribution<int> tilt(kTiltMin, kTiltMax);
     for (int k = 0; k < n; ++k) {
         float a = std::numbers::pi_v<float> / 2 +
                   static_cast<float>(k) * 2 * std::numbers::pi_v<float> / static_cast<float>(n);
@@ -71,7 +69,7 @@ void LevelButton::Load() {
     for (int j = 0; j < n; ++j) {
         engine::Text* t = templates->letter(centerPoint);
         t->node()->SetLocalScale({1, 1, 1});
-        t->node()->SetLocalRotation(static_cast<float>(tilt(CUtils::Random())) *
+        t->node()->SetLocalRotation(static_cast<float>(CUtils::RandomRange(kTiltMin, kTiltMax)) *
                                     std::numbers::pi_v<float> / 180.f);
         t->text = Letters::Upper(letters[static_cast<size_t>(j)]);
         t->style.size = fontSize;
@@ -93,9 +91,8 @@ void LevelButton::OnButtonClick() {
     Dialog::PlayButton();
     // One of the three play tracks, at random; the same track keeps playing.
     if (Music::instance) {
-        std::uniform_int_distribution<int> pick(0, 2);
         auto track = static_cast<Music::Type>(static_cast<int>(Music::Type::Main_0) +
-                                              pick(CUtils::Random()));
+                                              CUtils::RandomRange(0, 2));
         Music::instance->Play(track);
     }
 }

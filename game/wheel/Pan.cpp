@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-#include <random>
 
 #include "engine/Engine.h"
 #include "engine/Focusable.h"
@@ -26,8 +25,8 @@
 namespace {
 
 float RandomTilt() {
-    std::uniform_int_distribution<int> d(Pan::kTiltMin, Pan::kTiltMax);
-    return static_cast<float>(d(CUtils::Random())) * std::numbers::pi_v<float> / 180.f;
+    return static_cast<float>(CUtils::RandomRange(Pan::kTiltMin, Pan::kTiltMax)) *
+           std::numbers::pi_v<float> / 180.f;
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <random>
 #include <utility>
 
+#include "engine/TimeAndChance.h"
+
 namespace {
 
 uint32_t Next(std::mt19937& r, uint32_t m) {
@@ -21,7 +23,9 @@ uint32_t Next(std::mt19937& r, uint32_t m) {
 }  // namespace
 
 void SeededShuffle::Shuffle(std::vector<int>& values, std::optional<int> seed) {
-    std::mt19937 r(seed ? static_cast<uint32_t>(*seed) : std::random_device{}());
+    std::mt19937 own(seed ? static_cast<uint32_t>(*seed) : 0u);
+    // Without a seed, the run's generator: a run's seed repeats its shuffles.
+    std::mt19937& r = seed ? own : engine::TimeAndChance::Current().random();
     for (size_t m = values.size(); m > 1; --m) {
         size_t k = Next(r, static_cast<uint32_t>(m));
         std::swap(values[k], values[m - 1]);

@@ -3,8 +3,8 @@
 // from the end (while m > 1: k := next(m); swap k and m - 1; m := m - 1).
 // The generator is std::mt19937 seeded with the seed, and next(m) draws
 // uniformly from 0..m-1 by rejection from its 32-bit output, so a seed
-// gives the same order on every platform. Without a seed the generator is
-// seeded from the device.
+// gives the same order on every platform. Without a seed the draws come
+// from the run's generator (engine::TimeAndChance).
 
 #include <optional>
 #include <vector>

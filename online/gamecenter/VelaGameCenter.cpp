@@ -2,14 +2,14 @@
 
 #include <algorithm>
 #include <charconv>
-#include <chrono>
-#include <random>
+#include <cmath>
 #include <stdexcept>
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "engine/PlayerPrefs.h"
+#include "engine/TimeAndChance.h"
 #include "json/Json.h"
 #include "online/gamecenter/VelaGameCenterInstance.h"
 #include "online/http/WWWForm.h"
@@ -24,8 +24,8 @@ namespace {
 
 // A new GUID as 32 lower-case hexadecimal digits.
 std::string NewGuid() {
-    static std::mt19937_64 rng{std::random_device{}()};
     static constexpr char kDigits[] = "0123456789abcdef";
+    auto& rng = engine::TimeAndChance::Current().ids();
     std::string out;
     for (int i = 0; i < 2; ++i) {
         std::uint64_t v = rng();
@@ -85,10 +85,7 @@ void VelaGameCenter::SetClock(std::function<std::int64_t()> nowSeconds) {
 
 std::int64_t VelaGameCenter::Now() {
     if (state().clock) return state().clock();
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-               .count() /
-           1000;
+    return static_cast<std::int64_t>(std::floor(engine::TimeAndChance::Current().UtcSeconds()));
 }
 
 bool VelaGameCenter::CanSend() {

@@ -2,21 +2,25 @@
 
 #include <cctype>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <system_error>
 
 #include "engine/Log.h"
+#include "engine/TimeAndChance.h"
 
 namespace VelaPlugin::Desktop {
 
 namespace fs = std::filesystem;
 
 std::string DesktopDeviceId::NewUuid() {
-    std::random_device rd;
+    // Fresh from the device unless the run is seeded, and then the seed's.
+    auto& rd = engine::TimeAndChance::Current().ids();
     unsigned char b[16];
-    for (auto& x : b)
-        x = static_cast<unsigned char>(rd() & 0xFF);
+    for (int i = 0; i < 16; i += 8) {
+        uint64_t v = rd();
+        for (int k = 0; k < 8; ++k, v >>= 8)
+            b[i + k] = static_cast<unsigned char>(v & 0xFF);
+    }
     b[6] = static_cast<unsigned char>((b[6] & 0x0F) | 0x40);  // version 4
     b[8] = static_cast<unsigned char>((b[8] & 0x3F) | 0x80);  // RFC 4122 variant
     static const char* hex = "0123456789abcdef";

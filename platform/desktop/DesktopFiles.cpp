@@ -4,11 +4,13 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <system_error>
+
+#include "engine/TimeAndChance.h"
 
 namespace VelaPlugin::Desktop {
 
@@ -97,9 +99,7 @@ bool AppendLine(const fs::path& file, const std::string& line, std::string* erro
 }
 
 int64_t NowEpochMillis() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
+    return static_cast<int64_t>(std::floor(engine::TimeAndChance::Current().UtcSeconds() * 1000.0));
 }
 
 }  // namespace VelaPlugin::Desktop

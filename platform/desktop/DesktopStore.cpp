@@ -1,6 +1,5 @@
 #include "platform/desktop/DesktopStore.h"
 
-#include <chrono>
 #include <memory>
 
 #include "engine/Action.h"
@@ -8,6 +7,7 @@
 #include "engine/Log.h"
 #include "engine/NativeError.h"
 #include "engine/PlayerPrefs.h"
+#include "engine/TimeAndChance.h"
 #include "engine/WebRequest.h"
 #include "json/JObject.h"
 
@@ -50,8 +50,7 @@ void DesktopStore::SetClock(std::function<double()> seconds) {
 
 double DesktopStore::Now() {
     if (ClockSlot()) return ClockSlot()();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
+    return engine::TimeAndChance::Current().RealSeconds();
 }
 
 void DesktopStore::Confirm(const std::string& orderId, double timeoutSeconds,

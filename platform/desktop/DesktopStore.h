@@ -41,7 +41,7 @@ public:
                         std::function<void(bool paid)> done);
 
     // The clock of the time-out: monotonic seconds. Empty (the default):
-    // std::chrono::steady_clock.
+    // the real clock of engine::TimeAndChance.
     static void SetClock(std::function<double()> seconds);
     static double Now();
 };

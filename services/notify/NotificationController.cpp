@@ -1,7 +1,6 @@
 #include "services/notify/NotificationController.h"
 
 #include <array>
-#include <random>
 
 #include "engine/LocalNotifications.h"
 #include "engine/PlayerPrefs.h"
@@ -126,9 +125,8 @@ void NotificationController::OutGame() {
             Prefs::isNoti2Enabled(true);
         }
     }
-    std::uniform_int_distribution<int> amount(kMinRuby, kMaxRuby);
     for (const Gift& gift : kGifts) {
-        int ruby = amount(CUtils::Random());
+        int ruby = CUtils::RandomRange(kMinRuby, kMaxRuby);
         Send(gift.hours, RubyTitle(), RubyMessage(ruby));
         gift.set(ruby);
     }

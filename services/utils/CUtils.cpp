@@ -1,45 +1,29 @@
 #include "services/utils/CUtils.h"
 
 #include <charconv>
-#include <chrono>
 #include <cmath>
-#include <ctime>
 
 #include "engine/Engine.h"
 #include "engine/PlayerPrefs.h"
+#include "engine/TimeAndChance.h"
 #include "json/NumberText.h"
 #include "services/prefs/CPrefs.h"
 
 namespace {
-
-std::function<double()>& Clock() {
-    static std::function<double()> clock;
-    return clock;
-}
 
 CUtils::SceneLoader& Loader() {
     static CUtils::SceneLoader loader;
     return loader;
 }
 
-double LocalNow() {
-    using namespace std::chrono;
-    auto now = system_clock::now();
-    double utc = duration<double>(now.time_since_epoch()).count();
-    std::time_t t = system_clock::to_time_t(now);
-    std::tm local{};
-    localtime_r(&t, &local);
-    return utc + static_cast<double>(local.tm_gmtoff);
-}
-
 }  // namespace
 
 double CUtils::GetCurrentTime() {
-    return Clock() ? Clock()() : LocalNow();
+    return engine::TimeAndChance::Current().LocalSeconds();
 }
 
 void CUtils::SetClockForTesting(std::function<double()> clock) {
-    Clock() = std::move(clock);
+    engine::TimeAndChance::Current().SetWallClock(std::move(clock));
 }
 
 std::string CUtils::TimeText(double value) {
@@ -79,8 +63,11 @@ bool CUtils::IsActionAvailable(const std::string& action, int time, bool availab
 }
 
 std::mt19937& CUtils::Random() {
-    static std::mt19937 rng{std::random_device{}()};
-    return rng;
+    return engine::TimeAndChance::Current().random();
+}
+
+int CUtils::RandomRange(int lo, int hi) {
+    return engine::TimeAndChance::Current().Between(lo, hi);
 }
 
 engine::Vec3 CUtils::GetMiddlePoint(engine::Vec3 begin, engine::Vec3 end, float delta) {

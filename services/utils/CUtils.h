@@ -15,12 +15,14 @@
 class CUtils {
 public:
     // Seconds since 1970-01-01 00:00 of the local clock (local date and time
-    // minus that date: UTC seconds plus the zone's offset).
+    // minus that date: UTC seconds plus the zone's offset), read from the
+    // installed engine::TimeAndChance.
     static double GetCurrentTime();
     static double GetCurrentTimeInDays() { return GetCurrentTime() / 86400.0; }
     static double GetCurrentTimeInMills() { return GetCurrentTime() * 1000.0; }
-    // Tests and the program's --today replace the clock; an empty function
-    // restores the real one.
+    // Replaces the wall clock of the installed engine::TimeAndChance (tests;
+    // the program's --today and scripts); an empty function restores the
+    // device's.
     static void SetClockForTesting(std::function<double()> clock);
 
     // Action time stamps, kept as text under action + "_time" in the plain store.
@@ -35,9 +37,13 @@ public:
 
     template <class T>
     static const T& GetRandom(const std::vector<T>& values) {
-        std::uniform_int_distribution<size_t> pick(0, values.size() - 1);
-        return values[pick(Random())];
+        return values[static_cast<size_t>(RandomRange(0, static_cast<int>(values.size()) - 1))];
     }
+    // Uniform in lo..hi, both included, from Random(): the same draw with
+    // every standard library.
+    static int RandomRange(int lo, int hi);
+    // The generator of the installed engine::TimeAndChance: every random
+    // choice of the game draws from it, so a seed repeats a run.
     static std::mt19937& Random();
 
     // Midpoint of begin and end pushed `delta` along the perpendicular

@@ -40,7 +40,9 @@ TEST(CommandLineTest, ParsesEveryOption) {
                                "--today",
                                "2026-12-25",
                                "--ca-bundle",
-                               "/certs.pem"});
+                               "/certs.pem",
+                               "--seed",
+                               "18446744073709551615"});
     ASSERT_EQ(r.error, "");
     const Options& o = r.options;
     EXPECT_TRUE(o.headless);
@@ -62,6 +64,7 @@ TEST(CommandLineTest, ParsesEveryOption) {
     EXPECT_TRUE(o.verifyFrames);
     EXPECT_EQ(o.today, 20812);  // days since 1970-01-01
     EXPECT_EQ(o.caBundle, "/certs.pem");
+    EXPECT_EQ(o.seed, 18446744073709551615ull);
 
     // Defaults: the reference screen, screenshots as wide as the screen.
     const Options d = ParseCommandLine({}).options;
@@ -76,6 +79,7 @@ TEST(CommandLineTest, ParsesEveryOption) {
     EXPECT_FALSE(d.redrawAll);
     EXPECT_FALSE(d.verifyFrames);
     EXPECT_FALSE(d.today.has_value());
+    EXPECT_FALSE(d.seed.has_value());
     EXPECT_EQ(ParseCommandLine({"--service", ""}).options.serviceUrl, "");
 }
 
@@ -101,6 +105,8 @@ TEST(CommandLineTest, RejectsBadArguments) {
              {{"--renderer", "opengl"}, "bad value for --renderer: \"opengl\""},
              {{"--today", "2026-02-30"}, "bad value for --today: \"2026-02-30\""},
              {{"--today", "25.12.2026"}, "bad value for --today: \"25.12.2026\""},
+             {{"--seed", "-1"}, "bad value for --seed: \"-1\""},
+             {{"--seed", "18446744073709551616"}, "bad value for --seed: \"18446744073709551616\""},
          }) {
         EXPECT_EQ(ParseCommandLine(c.args).error, c.error);
     }

@@ -18,6 +18,7 @@
 #include "engine/NativeCallbackProxy.h"
 #include "engine/NativeError.h"
 #include "engine/Shape.h"
+#include "engine/TimeAndChance.h"
 #include "json/Json.h"
 #include "platform/desktop/DesktopAnalytics.h"
 #include "platform/desktop/DesktopDeviceId.h"
@@ -156,6 +157,20 @@ TEST_F(DesktopPluginTest, DeviceIdIsStableForOneDataDirectory) {
     auto replaced = DesktopDeviceId::Get(data.Path());
     EXPECT_NE(replaced, first);
     EXPECT_EQ(DesktopDeviceId::Get(data.Path()), replaced);
+}
+
+TEST_F(DesktopPluginTest, ANewDeviceIdFollowsTheRunsSeed) {
+    auto newId = [](std::optional<uint64_t> seed) {
+        engine::TimeAndChance chance(seed);
+        engine::TimeAndChance::Scope use(chance);
+        testing_support::ScratchDir dir;
+        return DesktopDeviceId::Get(dir.Path());
+    };
+    const std::string seeded = newId(3);
+    EXPECT_TRUE(DesktopDeviceId::IsUuid(seeded)) << seeded;
+    EXPECT_EQ(newId(3), seeded);
+    EXPECT_NE(newId(4), seeded);
+    EXPECT_NE(newId(std::nullopt), newId(std::nullopt));
 }
 
 TEST_F(DesktopPluginTest, DeviceInfoIsAJsonObject) {
