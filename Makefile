@@ -7,7 +7,7 @@ GAMEARGS ?=
 LIBCXX_BUILD ?= build-libcxx
 ARM64_BUILD  ?= build-arm64
 
-.PHONY: all bootstrap configure build play test soak bench check-libcxx test-arm64 clean
+.PHONY: all bootstrap configure build play test soak bench check-libcxx test-arm64 format check-format fuzz clean
 
 all: build
 
@@ -48,6 +48,14 @@ test-arm64: bootstrap
 	  -DCMAKE_BUILD_TYPE=$(TYPE) >/dev/null
 	@cmake --build $(ARM64_BUILD) -j$(JOBS)
 	@cd $(ARM64_BUILD) && ctest --output-on-failure -j$(JOBS)
+
+# Lays out every C++ file as .clang-format says (clang-format 14), in
+# place; check-format only lists the files that differ.
+format: bootstrap
+	@scripts/check-format --fix
+
+check-format: bootstrap
+	@scripts/check-format
 
 clean:
 	rm -rf $(BUILD) $(LIBCXX_BUILD) $(ARM64_BUILD)
