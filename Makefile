@@ -6,8 +6,10 @@ GAMEARGS ?=
 
 LIBCXX_BUILD ?= build-libcxx
 ARM64_BUILD  ?= build-arm64
+FUZZ_BUILD   ?= build-fuzz
+FUZZ_SECONDS ?= 20
 
-.PHONY: all bootstrap configure build play test soak bench check-libcxx test-arm64 clean
+.PHONY: all bootstrap configure build play test soak bench check-libcxx test-arm64 format check-format fuzz clean
 
 all: build
 
@@ -49,5 +51,20 @@ test-arm64: bootstrap
 	@cmake --build $(ARM64_BUILD) -j$(JOBS)
 	@cd $(ARM64_BUILD) && ctest --output-on-failure -j$(JOBS)
 
+# Every libFuzzer executable built with clang in $(FUZZ_BUILD) and run for
+# $(FUZZ_SECONDS) seconds from its corpus; fails on any crash, leak or
+# undefined behaviour.
+fuzz:
+	@scripts/bootstrap-fuzz
+	@scripts/run-fuzz $(FUZZ_BUILD) $(FUZZ_SECONDS) $(JOBS) $(TYPE)
+
+# Lays out every C++ file as .clang-format says (clang-format 14), in
+# place; check-format only lists the files that differ.
+format: bootstrap
+	@scripts/check-format --fix
+
+check-format: bootstrap
+	@scripts/check-format
+
 clean:
-	rm -rf $(BUILD) $(LIBCXX_BUILD) $(ARM64_BUILD)
+	rm -rf $(BUILD) $(LIBCXX_BUILD) $(ARM64_BUILD) $(FUZZ_BUILD)
