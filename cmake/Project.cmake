@@ -68,7 +68,8 @@ set(WC_INCLUDE_ROOT ${CMAKE_BINARY_DIR}/include)
 #    are defined, whose sources in the folder (or the headers named like
 #    them) include it, directly or through the folder's other headers;
 #    one that none of them includes belongs to the folder's first library,
-#    the one the folder's later libraries build on.
+#    the one the folder's later libraries build on (tools/depcheck checks
+#    such a loose header's own includes where it is included).
 # The headers that no library owns are staged per folder
 # (<root>/folder.<path with dots>/<path>/...) for the targets of that
 # folder and those that name it in wc_include_folders.

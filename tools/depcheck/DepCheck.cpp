@@ -145,6 +145,9 @@ Graph ReadGraph(std::string_view text) {
         target.links = Strings(object, "links", where);
         target.sources = Strings(object, "sources", where);
         target.headers = Strings(object, "headers", where);
+        if (JTokenPtr loose = (*object)["loose"]; loose && !loose->IsNone()) {
+            target.loose = Strings(object, "loose", where);
+        }
         graph.targets.push_back(std::move(target));
     }
     return graph;
@@ -312,9 +315,14 @@ std::vector<Violation> Check(const Graph& graph, const Layers& layers, const Fil
     // The includes.
     std::unordered_map<std::string, std::string> headerOwner;  // header -> library
     std::unordered_map<std::string, std::string> sourceOwner;  // source -> library
+    std::set<std::string> loose;
     for (const Target& target : graph.targets) {
-        if (target.headers.empty()) continue;
+        if (target.headers.empty() && target.loose.empty()) continue;
         for (const std::string& header : target.headers) headerOwner.emplace(header, target.name);
+        for (const std::string& header : target.loose) {
+            headerOwner.emplace(header, target.name);
+            loose.insert(header);
+        }
         for (const std::string& source : target.sources) sourceOwner.emplace(source, target.name);
     }
     std::unordered_map<std::string, std::optional<std::string>> files;
@@ -361,8 +369,9 @@ std::vector<Violation> Check(const Graph& graph, const Layers& layers, const Fil
                 }
                 if (resolved.empty() || resolved == file) continue;
                 auto owner = headerOwner.find(resolved);
-                if (owner == headerOwner.end()) {
-                    // A header of no library: part of the including target.
+                if (owner == headerOwner.end() || (loose.count(resolved) && provided.count(owner->second))) {
+                    // A header of no library, or one its library's sources
+                    // do not use: checked as part of the including target.
                     if (seen.insert(resolved).second) work.push_back(resolved);
                 } else if (!provided.count(owner->second)) {
                     out.push_back({target.name + " -> " + owner->second,

@@ -21,6 +21,9 @@ struct Target {
     std::vector<std::string> links;
     std::vector<std::string> sources;
     std::vector<std::string> headers;
+    // Headers of the root that its own sources do not include; what they
+    // include is checked where they are included.
+    std::vector<std::string> loose;
 };
 
 struct Graph {

@@ -24,8 +24,9 @@ leaf  0-6,leaf  *
 )";
 
 Target Lib(std::string name, std::vector<std::string> links, std::vector<std::string> sources = {},
-           std::vector<std::string> headers = {}) {
-    return {std::move(name), "STATIC_LIBRARY", std::move(links), std::move(sources), std::move(headers)};
+           std::vector<std::string> headers = {}, std::vector<std::string> loose = {}) {
+    return {std::move(name), "STATIC_LIBRARY", std::move(links), std::move(sources), std::move(headers),
+            std::move(loose)};
 }
 
 // A small tree: json <- engine <- client_a, client_b; each library has one
@@ -113,6 +114,14 @@ TEST(DepCheck, FindsTheViolationsOfSmallGraphs) {
          {{"tests/a/T.cpp", "#include \"tests/f/Fixture.h\"\n"},
           {"tests/f/Fixture.h", "#include \"engine/E.h\"\n\n#include \"client/b/B.h\"\n"}},
          {"test_a -> wc_client_b | tests/f/Fixture.h"}},
+        {"a loose header of a linked library is checked where it is included",
+         {Lib("wc_support", {"wc_engine"}, {"tests/s/S.cpp"}, {"tests/s/S.h"}, {"tests/s/Shot.h"}),
+          Lib("test_a", {"wc_support", "wc_client_a"}, {"tests/a/T.cpp"}),
+          Lib("test_b", {"wc_support"}, {"tests/b/T.cpp"}), Lib("test_c", {}, {"tests/c/T.cpp"})},
+         {},
+         {{"tests/s/Shot.h", "#include \"client/a/A.h\"\n"}, {"tests/a/T.cpp", "#include \"tests/s/Shot.h\"\n"},
+          {"tests/b/T.cpp", "#include \"tests/s/Shot.h\"\n"}, {"tests/c/T.cpp", "#include \"tests/s/Shot.h\"\n"}},
+         {"test_b -> wc_client_a | tests/s/Shot.h", "test_c -> wc_support | tests/c/T.cpp"}},
         {"an include relative to the including file",
          {},
          {},
@@ -192,11 +201,13 @@ TEST(DepCheck, LayerRowsFirstMatchAndRanges) {
 TEST(DepCheck, ReadsTheGraphFile) {
     const Graph graph = ReadGraph(R"({"root": "/src", "targets": [
         {"name": "wc_json", "type": "STATIC_LIBRARY", "links": [], "sources": ["json/J.cpp"],
-         "headers": ["json/J.h"]},
+         "headers": ["json/J.h"], "loose": ["json/Fwd.h"]},
         {"name": "test_json", "type": "EXECUTABLE", "links": ["wc_json"], "sources": [], "headers": []}]})");
     EXPECT_EQ(graph.root, "/src");
     ASSERT_EQ(graph.targets.size(), 2u);
     EXPECT_EQ(graph.targets[0].headers, std::vector<std::string>{"json/J.h"});
+    EXPECT_EQ(graph.targets[0].loose, std::vector<std::string>{"json/Fwd.h"});
+    EXPECT_TRUE(graph.targets[1].loose.empty());
     EXPECT_EQ(graph.targets[1].links, std::vector<std::string>{"wc_json"});
     for (const char* text : {"[]", "{\"targets\": 1}", "{\"targets\": [{\"name\": \"x\", \"links\": [1], "
                                                         "\"sources\": [], \"headers\": []}]}",
