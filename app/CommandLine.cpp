@@ -7,7 +7,7 @@
 #include <map>
 #include <type_traits>
 
-#include "game/daily/CalendarDay.h"
+#include "engine/CalendarDay.h"
 #include "json/NumberText.h"
 
 namespace app {

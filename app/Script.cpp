@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "engine/Input.h"
-#include "game/daily/CalendarDay.h"
+#include "engine/CalendarDay.h"
 #include "json/NumberText.h"
 
 namespace app {

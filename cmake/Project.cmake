@@ -51,15 +51,64 @@ else()
   set(WC_SANITIZER_ENV "ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")
 endif()
 
-# wc_library(name SOURCES ... DEPS ...): a static library of ours whose
-# include root is the repository root ("engine/Node.h").
+# Every library of ours has an include root of its own under
+# WC_INCLUDE_ROOT that holds only its own headers, at the paths they are
+# included by ("engine/Node.h" -> <root>/wc_engine/engine/Node.h, a link
+# to the header). A target sees the roots of what it links and the headers
+# of its own folders that no library owns; nothing else of the tree.
+set(WC_INCLUDE_ROOT ${CMAKE_BINARY_DIR}/include)
+
+# The folders and the library of a header are decided when the whole tree
+# is known (wc_stage_headers, at the end of the top directory):
+#  - a header named in a library's HEADERS belongs to that library;
+#  - else a header whose base name is a source's of a library in the same
+#    folder belongs to that library, one whose base name is a program's
+#    source (tools, tests) to no library;
+#  - else (header-only) it belongs to the first library, in the order they
+#    are defined, whose sources in the folder (or the headers named like
+#    them) include it, directly or through the folder's other headers;
+#    one that none of them includes belongs to the folder's first library,
+#    the one the folder's later libraries build on (tools/depcheck checks
+#    such a loose header's own includes where it is included).
+# The headers that no library owns are staged per folder
+# (<root>/folder.<path with dots>/<path>/...) for the targets of that
+# folder and those that name it in wc_include_folders.
+
+# wc_library(name SOURCES ... DEPS ... [HEADERS ...]): a static library of
+# ours with its own include root.
 function(wc_library name)
-  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS;HEADERS" ${ARGN})
   add_library(${name} STATIC ${A_SOURCES})
-  target_include_directories(${name} PUBLIC ${WC_ROOT})
+  target_include_directories(${name} PUBLIC ${WC_INCLUDE_ROOT}/${name})
   target_link_libraries(${name} PUBLIC ${A_DEPS})
+  set(claimed)
+  foreach(header IN LISTS A_HEADERS)
+    get_filename_component(header "${header}" ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    list(APPEND claimed "${header}")
+  endforeach()
+  set_property(TARGET ${name} PROPERTY WC_HEADERS "${claimed}")
+  set_property(GLOBAL APPEND PROPERTY WC_LIBRARIES ${name})
   wc_warnings(${name})
 endfunction()
+
+# The include root of the headers of `folder` (relative to the repository
+# root) that no library owns.
+function(wc_folder_root folder out)
+  string(REPLACE "/" "." dotted "${folder}")
+  set(${out} ${WC_INCLUDE_ROOT}/folder.${dotted} PARENT_SCOPE)
+endfunction()
+
+# wc_include_folders(target folder ...): the target also sees the headers
+# of these folders that no library owns (the shared fixtures of tests).
+function(wc_include_folders target)
+  foreach(folder IN LISTS ARGN)
+    wc_folder_root(${folder} root)
+    target_include_directories(${target} PRIVATE ${root})
+  endforeach()
+endfunction()
+
+include(StageHeaders)
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL wc_stage_headers)
 
 # wc_test(name SOURCES ... DEPS ...): a GoogleTest executable registered
 # with CTest case by case.
@@ -67,8 +116,7 @@ include(GoogleTest)
 function(wc_test name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
-  target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gtest_main)
-  target_include_directories(${name} PRIVATE ${WC_ROOT})
+  target_link_libraries(${name} PRIVATE ${A_DEPS} wc_test_files GTest::gtest GTest::gtest_main)
   wc_warnings(${name})
   # Tells the few checks that qemu-user cannot carry out to skip themselves.
   if(CMAKE_CROSSCOMPILING_EMULATOR)
@@ -90,7 +138,6 @@ function(wc_bench name)
   find_package(benchmark REQUIRED)
   add_executable(${name} EXCLUDE_FROM_ALL ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_DEPS} benchmark::benchmark)
-  target_include_directories(${name} PRIVATE ${WC_ROOT})
   wc_use_build_assets(${name})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
   add_dependencies(benchmarks ${name})

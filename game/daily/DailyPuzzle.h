@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/daily/CalendarDay.h"
+#include "engine/CalendarDay.h"
 #include "services/prefs/Prefs.h"
 
 class DailyPuzzle {

@@ -1,7 +1,7 @@
 #pragma once
 // Calendar days as day numbers (days since 1970-01-01, proleptic Gregorian
 // calendar) and their "YYYY-MM-DD" text. Header-only and free of the rest
-// of the game, so the command line and the script parser use it as well.
+// of the game, so the command line, the script parser and the daily puzzle use it.
 
 #include <algorithm>
 #include <charconv>
