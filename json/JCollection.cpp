@@ -7,6 +7,7 @@
 #include "json/JNone.h"
 #include "json/JObject.h"
 #include "json/JsonWriter.h"
+#include "json/TokenArena.h"
 
 namespace VelaPlugin::Data::Json {
 
@@ -45,8 +46,8 @@ void JCollection::Write(JsonWriter& writer) const {
         bool isObject;
     };
     const auto childOf = [](const Frame& frame, std::size_t index) -> const JToken* {
-        return frame.isObject ? static_cast<const JObject*>(frame.collection)->ChildAt(index).get()
-                              : static_cast<const JArray*>(frame.collection)->ChildAt(index).get();
+        return frame.isObject ? static_cast<const JObject*>(frame.collection)->Child(index)
+                              : static_cast<const JArray*>(frame.collection)->Child(index);
     };
     // The walk is bound by fetching tokens: they are asked for a few
     // children ahead of the one being written.
@@ -111,11 +112,19 @@ void JCollection::Write(JsonWriter& writer) const {
     }
 }
 
+void JCollection::FinishBulkDrop(std::size_t dropped) noexcept {
+    TokenArena* const arena = bulkArena_;
+    bulkArena_ = nullptr;
+    if (dropped != 0) arena->Release(dropped);
+}
+
 void JCollection::DestroyNested(std::vector<JTokenPtr>& pending) noexcept {
     while (!pending.empty()) {
-        JTokenPtr container = std::move(pending.back());
+        JTokenPtr token = std::move(pending.back());
         pending.pop_back();
-        static_cast<JCollection&>(*container).ReleaseNested(pending);
+        if (token->IsObject() || token->IsArray()) {
+            static_cast<JCollection&>(*token).ReleaseNested(pending);
+        }
     }
 }
 

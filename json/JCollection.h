@@ -1,6 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -11,6 +13,8 @@
 
 namespace VelaPlugin::Data::Json {
 
+class TokenArena;
+
 // JCollection: base of the containers (JObject, JArray). Enumerates its
 // children in order, walks dotted paths, compares by identity and writes
 // itself as JSON text.
@@ -18,6 +22,13 @@ namespace VelaPlugin::Data::Json {
 // Writing and destruction walk the tree with explicit stacks, so arbitrarily
 // deep trees neither overflow the call stack when written nor when they are
 // freed.
+//
+// A container filled by the tree builder drops its scalar children in bulk
+// when it dies, as long as none of its children has been handed out and the
+// container has not been changed since: such children are known to be held
+// by this container alone, to own no memory outside their token block, and
+// to live in the builder's arena, so their blocks are given back to the
+// arena in one step without being visited.
 class JCollection : public JToken, public std::enable_shared_from_this<JCollection> {
 public:
     // The child at `index` (member tokens of an object, elements of an
@@ -82,15 +93,44 @@ protected:
     }
 
     // Moves out the children that are containers owned by this collection
-    // alone and drops all others, in one pass; the destructors hand the
-    // containers to DestroyNested.
+    // alone (and, when dropping in bulk, the scalars needing their own
+    // release) and drops all others, in one pass; the destructors hand the
+    // tokens moved out to DestroyNested.
     virtual void ReleaseNested(std::vector<JTokenPtr>& out) noexcept = 0;
     static bool IsSoleContainer(const JTokenPtr& token) noexcept {
         return token && (token->IsObject() || token->IsArray()) && token.use_count() == 1;
     }
-    // Frees the containers in `pending` and their nested containers one
+    // Frees the tokens in `pending`, and the containers nested in them, one
     // after another instead of by nested destructor calls.
     static void DestroyNested(std::vector<JTokenPtr>& pending) noexcept;
+
+    // Called by every accessor that gives out a child (or a reference to
+    // one), and by every change of the children.
+    void Expose() const noexcept { exposed_.store(true, std::memory_order_relaxed); }
+    void Modified() noexcept { bulkArena_ = nullptr; }
+
+    // Whether the children may be dropped in bulk. Child `index` must then
+    // still be released on its own when ReleasedAlone(index) is true.
+    bool DropsInBulk() const noexcept {
+        return bulkArena_ != nullptr && !exposed_.load(std::memory_order_relaxed);
+    }
+    bool ReleasedAlone(std::size_t index) const noexcept {
+        return index < 64 && ((ownRelease_ >> index) & 1) != 0;
+    }
+    // Forgets `child` without touching its block and counts it; the count
+    // is handed back with FinishBulkDrop.
+    static void Drop(JTokenPtr& child) noexcept { ::new (static_cast<void*>(&child)) JTokenPtr(); }
+    void FinishBulkDrop(std::size_t dropped) noexcept;
+
+private:
+    friend class TreeBuilder;
+
+    // Set by the tree builder: the arena of the children and, for at most
+    // 64 children, which of them need their own release (containers and
+    // scalars owning outside memory).
+    TokenArena* bulkArena_ = nullptr;
+    std::uint64_t ownRelease_ = 0;
+    mutable std::atomic<bool> exposed_{false};
 };
 
 }  // namespace VelaPlugin::Data::Json

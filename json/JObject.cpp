@@ -16,6 +16,22 @@ JObject::~JObject() {
 }
 
 void JObject::ReleaseNested(std::vector<JTokenPtr>& out) noexcept {
+    if (DropsInBulk()) {
+        // Children needing their own release go out last first, so that
+        // the walk meets them in the order they were built.
+        std::size_t dropped = 0;
+        for (std::size_t i = members_.size(); i-- > 0;) {
+            JTokenPtr& value = members_[i].value;
+            if (ReleasedAlone(i)) {
+                out.push_back(std::move(value));
+            } else {
+                Drop(value);
+                ++dropped;
+            }
+        }
+        FinishBulkDrop(dropped);
+        return;
+    }
     for (Member& member : members_) {
         if (IsSoleContainer(member.value)) {
             out.push_back(std::move(member.value));
@@ -82,11 +98,13 @@ void JObject::Set(int index, JTokenPtr value) {
 JTokenPtr JObject::operator[](std::string_view name) const {
     const std::ptrdiff_t at = Find(name, index_ ? HashKey(name) : 0);
     if (at < 0) return std::make_shared<JNone>(name);
+    Expose();
     return members_[static_cast<std::size_t>(at)].value;
 }
 
 void JObject::Set(std::string_view name, JTokenPtr value) {
     if (!value) value = std::make_shared<JNull>();
+    Modified();
     value->SetName(name);
     const std::size_t hash = index_ ? HashKey(name) : 0;
     const std::ptrdiff_t at = Find(name, hash);
@@ -107,12 +125,14 @@ void JObject::Set(std::string_view name, JTokenPtr value) {
 bool JObject::Remove(std::string_view name) {
     const std::ptrdiff_t at = Find(name, index_ ? HashKey(name) : 0);
     if (at < 0) return false;
+    Modified();
     members_.erase(members_.begin() + at);
     if (index_) RebuildIndex();
     return true;
 }
 
 void JObject::Clear() noexcept {
+    Modified();
     members_.clear();
     index_.reset();
 }

@@ -36,7 +36,10 @@ public:
     JTokenPtr operator[](std::string_view name) const override;
     void Set(std::string_view name, JTokenPtr value) override;
     int Count() const override { return static_cast<int>(members_.size()); }
-    const JTokenPtr& ChildAt(std::size_t index) const override { return members_[index].value; }
+    const JTokenPtr& ChildAt(std::size_t index) const override {
+        Expose();
+        return members_[index].value;
+    }
 
     JObjectPtr AsObject() const override { return Self<JObject>(); }
     JObjectPtr GetObject() const override { return Self<JObject>(); }
@@ -81,6 +84,9 @@ private:
     std::ptrdiff_t Find(std::string_view key, std::size_t hash) const noexcept;
     void IndexInsert(std::size_t position, std::size_t hash) noexcept;
     void RebuildIndex();
+    // A member token for the library's own walks, which keep no reference
+    // to it.
+    const JToken* Child(std::size_t index) const noexcept { return members_[index].value.get(); }
 
     std::vector<Member> members_;
     // Open addressing over members_: slot holds position + 1, 0 is empty.
@@ -88,6 +94,7 @@ private:
     std::unique_ptr<std::vector<std::uint32_t>> index_;
 
     friend class Iterator;
+    friend class JCollection;
     friend class TreeBuilder;
 };
 
@@ -119,9 +126,11 @@ private:
 };
 
 inline JObject::Iterator JObject::begin() const noexcept {
+    Expose();
     return Iterator(members_.begin());
 }
 inline JObject::Iterator JObject::end() const noexcept {
+    Expose();
     return Iterator(members_.end());
 }
 

@@ -53,8 +53,8 @@ void* TokenArena::Allocate(std::size_t bytes, std::size_t alignment) {
     return block;
 }
 
-void TokenArena::Release() noexcept {
-    if (references_.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
+void TokenArena::Release(std::size_t count) noexcept {
+    if (references_.fetch_sub(count, std::memory_order_acq_rel) == count) delete this;
 }
 
 void TokenArena::Finish() noexcept {

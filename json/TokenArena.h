@@ -26,8 +26,9 @@ public:
     // A block for one token (building thread only); `alignment` is at most
     // alignof(std::max_align_t).
     void* Allocate(std::size_t bytes, std::size_t alignment);
-    // Gives back the reference of one block.
-    void Release() noexcept;
+    // Gives back the reference of one block, or of `count` blocks.
+    void Release() noexcept { Release(1); }
+    void Release(std::size_t count) noexcept;
     // Ends building: the arena now lives exactly as long as its blocks.
     void Finish() noexcept;
 

@@ -33,6 +33,8 @@ public:
     ArenaScope(const ArenaScope&) = delete;
     ArenaScope& operator=(const ArenaScope&) = delete;
 
+    TokenArena* Arena() const noexcept { return arena_; }
+
     template <class T, class... Args>
     std::shared_ptr<T> Make(Args&&... args) const {
         return std::allocate_shared<T>(TokenArenaAllocator<T>(arena_), std::forward<Args>(args)...);
@@ -118,11 +120,15 @@ JTokenPtr NewScalar(const Lexer& lexer, const ArenaScope& arena) {
 
 }  // namespace
 
+// The longest string kept inside the string object itself.
+const std::size_t kInlineString = std::string().capacity();
+
 // The containers being filled: children wait on one stack until their
 // container closes, with their member names as slices of one string.
+// Each closed container learns which of its children it may drop in bulk.
 class TreeBuilder::Filling {
 public:
-    explicit Filling(JToken* root) {
+    Filling(JToken* root, TokenArena* arena) : arena_(arena) {
         children_.reserve(64);
         open_.push_back({root, 0, 0});
     }
@@ -138,7 +144,13 @@ public:
     // innermost one.
     void Add(JTokenPtr value) {
         JToken* const nested = value->IsObject() || value->IsArray() ? value.get() : nullptr;
-        children_.push_back({std::move(value), nameStart_, nameLength_});
+        // Containers, and scalars whose name or text lies outside the
+        // token, are released on their own.
+        const bool ownRelease =
+            nested != nullptr || (InObject() && nameLength_ > kInlineString) ||
+            (value->IsString() && static_cast<const JString&>(*value).value_ &&
+             static_cast<const JString&>(*value).value_->size() > kInlineString);
+        children_.push_back({std::move(value), nameStart_, nameLength_, ownRelease});
         if (nested != nullptr) open_.push_back({nested, children_.size(), names_.size()});
     }
     // Closes the innermost container, storing its children.
@@ -146,6 +158,18 @@ public:
         const Open closing = open_.back();
         open_.pop_back();
         const auto first = children_.begin() + static_cast<std::ptrdiff_t>(closing.firstChild);
+        const auto count = static_cast<std::size_t>(children_.end() - first);
+        std::uint64_t ownRelease = 0;
+        bool bulk = true;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (!first[static_cast<std::ptrdiff_t>(i)].ownRelease) continue;
+            if (i < 64) {
+                ownRelease |= std::uint64_t{1} << i;
+            } else {
+                bulk = false;
+            }
+        }
+        auto& collection = static_cast<JCollection&>(*closing.container);
         if (closing.container->IsObject()) {
             auto& object = static_cast<JObject&>(*closing.container);
             object.members_.reserve(static_cast<std::size_t>(children_.end() - first));
@@ -154,6 +178,8 @@ public:
                            std::move(child->token));
             }
             names_.resize(closing.firstName);
+            // A repeated name moved the members away from the children.
+            if (object.members_.size() != count) bulk = false;
         } else {
             auto& array = static_cast<JArray&>(*closing.container);
             array.items_.reserve(static_cast<std::size_t>(children_.end() - first));
@@ -162,6 +188,8 @@ public:
             }
         }
         children_.erase(first, children_.end());
+        collection.bulkArena_ = bulk ? arena_ : nullptr;
+        collection.ownRelease_ = ownRelease;
     }
 
 private:
@@ -169,6 +197,7 @@ private:
         JTokenPtr token;
         std::uint32_t nameStart;
         std::uint32_t nameLength;
+        bool ownRelease;
     };
     // An open container and where its children and names begin.
     struct Open {
@@ -178,6 +207,7 @@ private:
     };
     std::vector<Child> children_;
     std::vector<Open> open_;
+    TokenArena* arena_;
     std::string names_;
     std::uint32_t nameStart_ = 0;
     std::uint32_t nameLength_ = 0;
@@ -188,7 +218,7 @@ JTokenPtr TreeBuilder::Build(JsonReader& reader, std::size_t textBytes) {
     JTokenPtr root = NewToken(reader, arena);
     if (!root || !(root->IsObject() || root->IsArray())) return root;
 
-    Filling filling(root.get());
+    Filling filling(root.get(), arena.Arena());
     while (!filling.Done()) {
         if (!reader.Read()) throw JsonException("Input doesn't evaluate to proper JSON text");
         const JsonToken token = reader.Token();
@@ -217,7 +247,7 @@ bool TreeBuilder::TryBuild(std::string_view text, JTokenPtr& result) {
         } else {
             root = arena.Make<JArray>();
         }
-        Filling filling(root.get());
+        Filling filling(root.get(), arena.Arena());
         Expect expect = root->IsObject() ? Expect::NameOrEnd : Expect::ValueOrEnd;
         while (!filling.Done()) {
             if (!lexer.NextToken()) return false;
