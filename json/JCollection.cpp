@@ -122,6 +122,11 @@ void JCollection::DestroyNested(std::vector<JTokenPtr>& pending) noexcept {
     while (!pending.empty()) {
         JTokenPtr token = std::move(pending.back());
         pending.pop_back();
+#if defined(__GNUC__)
+        // The walk waits on loading each token; ask for one a few ahead.
+        constexpr std::size_t kAhead = 4;
+        if (pending.size() >= kAhead) __builtin_prefetch(pending[pending.size() - kAhead].get());
+#endif
         if (token->IsObject() || token->IsArray()) {
             static_cast<JCollection&>(*token).ReleaseNested(pending);
         }

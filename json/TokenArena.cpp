@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstdint>
 #include <new>
 
 namespace VelaPlugin::Data::Json {
@@ -40,15 +39,11 @@ void TokenArena::Grow(std::size_t bytes) {
     nextChunk_ = std::min(nextChunk_ * 2, kLargestChunk);
 }
 
-void* TokenArena::Allocate(std::size_t bytes, std::size_t alignment) {
-    const auto misalignment = reinterpret_cast<std::uintptr_t>(cursor_) % alignment;
-    std::size_t padding = misalignment == 0 ? 0 : alignment - misalignment;
-    if (static_cast<std::size_t>(limit_ - cursor_) < padding + bytes) {
-        Grow(bytes + alignment);
-        padding = 0;  // chunk starts are maximally aligned
-    }
-    void* block = cursor_ + padding;
-    cursor_ += padding + bytes;
+void* TokenArena::AllocateGrowing(std::size_t bytes, std::size_t alignment) {
+    // Chunk starts are maximally aligned.
+    Grow(bytes + alignment);
+    void* block = cursor_;
+    cursor_ += bytes;
     ++allocated_;
     return block;
 }

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 
 namespace VelaPlugin::Data::Json {
 
@@ -25,7 +26,17 @@ public:
 
     // A block for one token (building thread only); `alignment` is at most
     // alignof(std::max_align_t).
-    void* Allocate(std::size_t bytes, std::size_t alignment);
+    void* Allocate(std::size_t bytes, std::size_t alignment) {
+        const auto misalignment = reinterpret_cast<std::uintptr_t>(cursor_) & (alignment - 1);
+        const std::size_t padding = misalignment == 0 ? 0 : alignment - misalignment;
+        if (static_cast<std::size_t>(limit_ - cursor_) < padding + bytes) {
+            return AllocateGrowing(bytes, alignment);
+        }
+        void* block = cursor_ + padding;
+        cursor_ += padding + bytes;
+        ++allocated_;
+        return block;
+    }
     // Gives back the reference of one block, or of `count` blocks.
     void Release() noexcept { Release(1); }
     void Release(std::size_t count) noexcept;
@@ -41,6 +52,7 @@ private:
     explicit TokenArena(std::size_t firstChunk) noexcept : nextChunk_(firstChunk) {}
     ~TokenArena();
     void Grow(std::size_t bytes);
+    void* AllocateGrowing(std::size_t bytes, std::size_t alignment);
 
     std::atomic<std::size_t> references_{kReserve};
     std::size_t allocated_ = 0;

@@ -131,9 +131,10 @@ public:
     Filling(JToken* root, TokenArena* arena) : arena_(arena) {
         children_.reserve(64);
         open_.push_back({root, 0, 0});
+        inObject_ = root->IsObject();
     }
     bool Done() const noexcept { return open_.empty(); }
-    bool InObject() const noexcept { return open_.back().container->IsObject(); }
+    bool InObject() const noexcept { return inObject_; }
 
     void Name(std::string_view name) {
         nameStart_ = static_cast<std::uint32_t>(names_.size());
@@ -151,12 +152,16 @@ public:
             (value->IsString() && static_cast<const JString&>(*value).value_ &&
              static_cast<const JString&>(*value).value_->size() > kInlineString);
         children_.push_back({std::move(value), nameStart_, nameLength_, ownRelease});
-        if (nested != nullptr) open_.push_back({nested, children_.size(), names_.size()});
+        if (nested != nullptr) {
+            open_.push_back({nested, children_.size(), names_.size()});
+            inObject_ = nested->IsObject();
+        }
     }
     // Closes the innermost container, storing its children.
     void Close() {
         const Open closing = open_.back();
         open_.pop_back();
+        inObject_ = !open_.empty() && open_.back().container->IsObject();
         const auto first = children_.begin() + static_cast<std::ptrdiff_t>(closing.firstChild);
         const auto count = static_cast<std::size_t>(children_.end() - first);
         std::uint64_t ownRelease = 0;
@@ -207,6 +212,8 @@ private:
     };
     std::vector<Child> children_;
     std::vector<Open> open_;
+    // Whether the innermost open container is an object.
+    bool inObject_ = false;
     TokenArena* arena_;
     std::string names_;
     std::uint32_t nameStart_ = 0;
