@@ -123,9 +123,21 @@ void JCollection::DestroyNested(std::vector<JTokenPtr>& pending) noexcept {
         JTokenPtr token = std::move(pending.back());
         pending.pop_back();
 #if defined(__GNUC__)
-        // The walk waits on loading each token; ask for one a few ahead.
-        constexpr std::size_t kAhead = 4;
-        if (pending.size() >= kAhead) __builtin_prefetch(pending[pending.size() - kAhead].get());
+        // The walk waits on loading each token and its child list: tokens
+        // are asked for some way ahead, the lists of those nearer once
+        // their tokens are in.
+        constexpr std::size_t kTokenAhead = 8;
+        constexpr std::size_t kListAhead = 4;
+        const std::size_t left = pending.size();
+        if (left >= kTokenAhead) __builtin_prefetch(pending[left - kTokenAhead].get());
+        if (left >= kListAhead) {
+            const JToken* next = pending[left - kListAhead].get();
+            if (next->IsObject()) {
+                __builtin_prefetch(static_cast<const JObject*>(next)->members_.data());
+            } else if (next->IsArray()) {
+                __builtin_prefetch(static_cast<const JArray*>(next)->items_.data());
+            }
+        }
 #endif
         if (token->IsObject() || token->IsArray()) {
             static_cast<JCollection&>(*token).ReleaseNested(pending);

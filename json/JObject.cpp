@@ -48,7 +48,7 @@ std::size_t JObject::HashKey(std::string_view key) noexcept {
 std::ptrdiff_t JObject::Find(std::string_view key, std::size_t hash) const noexcept {
     if (!index_) {
         for (std::size_t i = 0; i < members_.size(); ++i) {
-            if (members_[i].key == key) return static_cast<std::ptrdiff_t>(i);
+            if (SameKey(members_[i].key, key)) return static_cast<std::ptrdiff_t>(i);
         }
         return -1;
     }
@@ -57,7 +57,7 @@ std::ptrdiff_t JObject::Find(std::string_view key, std::size_t hash) const noexc
     for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
         const std::uint32_t entry = index[slot];
         if (entry == 0) return -1;
-        if (members_[entry - 1].key == key) return static_cast<std::ptrdiff_t>(entry - 1);
+        if (SameKey(members_[entry - 1].key, key)) return static_cast<std::ptrdiff_t>(entry - 1);
     }
 }
 
@@ -112,7 +112,7 @@ void JObject::Set(std::string_view name, JTokenPtr value) {
         members_[static_cast<std::size_t>(at)].value = std::move(value);
         return;
     }
-    members_.push_back({std::string(name), std::move(value)});
+    members_.emplace_back(name, std::move(value));
     if (!index_) {
         if (members_.size() > kLinearLimit) RebuildIndex();
     } else if (members_.size() * 2 > index_->size()) {

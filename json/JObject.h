@@ -74,6 +74,7 @@ protected:
 
 private:
     struct Member {
+        Member(std::string_view name, JTokenPtr token) : key(name), value(std::move(token)) {}
         std::string key;
         JTokenPtr value;
     };
@@ -81,6 +82,9 @@ private:
     static constexpr std::size_t kLinearLimit = 8;
 
     static std::size_t HashKey(std::string_view key) noexcept;
+    static bool SameKey(const std::string& key, std::string_view name) noexcept {
+        return key.size() == name.size() && std::string_view(key) == name;
+    }
     std::ptrdiff_t Find(std::string_view key, std::size_t hash) const noexcept;
     void IndexInsert(std::size_t position, std::size_t hash) noexcept;
     void RebuildIndex();
