@@ -19,17 +19,15 @@ void JArray::ReleaseNested(std::vector<JTokenPtr>& out) noexcept {
     if (DropsInBulk()) {
         // Children needing their own release go out last first, so that
         // the walk meets them in the order they were built.
-        std::size_t dropped = 0;
         for (std::size_t i = items_.size(); i-- > 0;) {
             JTokenPtr& item = items_[i];
             if (ReleasedAlone(i)) {
                 out.push_back(std::move(item));
             } else {
                 Drop(item);
-                ++dropped;
             }
         }
-        FinishBulkDrop(dropped);
+        FinishBulkDrop();
         return;
     }
     for (JTokenPtr& item : items_) {
@@ -71,12 +69,14 @@ void JArray::Set(std::string_view name, JTokenPtr value) {
 
 void JArray::Add(JTokenPtr item) {
     Modified();
+    OnHeap(items_, 1);
     items_.push_back(item ? std::move(item) : std::make_shared<JNull>());
 }
 
 void JArray::Insert(int index, JTokenPtr item) {
     if (index < 0 || index > Count()) throw std::out_of_range("JArray::Insert: index out of range");
     Modified();
+    OnHeap(items_, 1);
     items_.insert(items_.begin() + index, item ? std::move(item) : std::make_shared<JNull>());
 }
 

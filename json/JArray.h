@@ -13,6 +13,7 @@
 
 #include "json/IToJson.h"
 #include "json/JCollection.h"
+#include "json/TokenArena.h"
 
 namespace VelaPlugin::Data::Json {
 
@@ -24,7 +25,8 @@ namespace VelaPlugin::Data::Json {
 // list throw std::out_of_range.
 class JArray final : public JCollection {
 public:
-    using const_iterator = std::vector<JTokenPtr>::const_iterator;
+    using const_iterator =
+        std::vector<JTokenPtr, StorageAllocator<JTokenPtr>>::const_iterator;
 
     JArray() noexcept : JCollection(JType::Array) {}
     // An empty array plus AddRange(sequence).
@@ -157,7 +159,7 @@ private:
     // A child for the library's own walks, which keep no reference to it.
     const JToken* Child(std::size_t index) const noexcept { return items_[index].get(); }
 
-    std::vector<JTokenPtr> items_;
+    std::vector<JTokenPtr, StorageAllocator<JTokenPtr>> items_;
 
     friend class JCollection;
     friend class TreeBuilder;

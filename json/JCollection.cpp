@@ -112,10 +112,10 @@ void JCollection::Write(JsonWriter& writer) const {
     }
 }
 
-void JCollection::FinishBulkDrop(std::size_t dropped) noexcept {
+void JCollection::FinishBulkDrop() noexcept {
     TokenArena* const arena = bulkArena_;
     bulkArena_ = nullptr;
-    if (dropped != 0) arena->Release(dropped);
+    if (droppedBlocks_ != 0) arena->Release(droppedBlocks_);
 }
 
 void JCollection::DestroyNested(std::vector<JTokenPtr>& pending) noexcept {

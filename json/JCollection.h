@@ -23,12 +23,14 @@ class TokenArena;
 // deep trees neither overflow the call stack when written nor when they are
 // freed.
 //
-// A container filled by the tree builder drops its scalar children in bulk
-// when it dies, as long as none of its children has been handed out and the
-// container has not been changed since: such children are known to be held
-// by this container alone, to own no memory outside their token block, and
-// to live in the builder's arena, so their blocks are given back to the
-// arena in one step without being visited.
+// A container filled by the tree builder drops its children in bulk when it
+// dies, as long as none of its children has been handed out and the
+// container has not been changed since: its children, and everything below
+// them, are then known to be held by the tree alone and to be as the builder
+// made them. Children that own no memory outside the builder's arena
+// (scalars with inline name and text, containers whose own children are all
+// such) are forgotten without being visited, and the arena references of
+// all their blocks returned in one step.
 class JCollection : public JToken, public std::enable_shared_from_this<JCollection> {
 public:
     // The child at `index` (member tokens of an object, elements of an
@@ -117,19 +119,22 @@ protected:
     bool ReleasedAlone(std::size_t index) const noexcept {
         return index < 64 && ((ownRelease_ >> index) & 1) != 0;
     }
-    // Forgets `child` without touching its block and counts it; the count
-    // is handed back with FinishBulkDrop.
+    // Forgets `child` without touching its block; FinishBulkDrop returns
+    // the arena references of all blocks forgotten.
     static void Drop(JTokenPtr& child) noexcept { ::new (static_cast<void*>(&child)) JTokenPtr(); }
-    void FinishBulkDrop(std::size_t dropped) noexcept;
+    void FinishBulkDrop() noexcept;
 
 private:
     friend class TreeBuilder;
 
-    // Set by the tree builder: the arena of the children and, for at most
-    // 64 children, which of them need their own release (containers and
-    // scalars owning outside memory).
+    // Set by the tree builder: the arena of the children; for at most 64
+    // children, which of them need their own release; the number of blocks
+    // in the other children's trees; and whether this container, with
+    // everything below it, may itself be forgotten by its parent.
     TokenArena* bulkArena_ = nullptr;
     std::uint64_t ownRelease_ = 0;
+    std::size_t droppedBlocks_ = 0;
+    bool droppable_ = false;
     mutable std::atomic<bool> exposed_{false};
 };
 

@@ -19,17 +19,15 @@ void JObject::ReleaseNested(std::vector<JTokenPtr>& out) noexcept {
     if (DropsInBulk()) {
         // Children needing their own release go out last first, so that
         // the walk meets them in the order they were built.
-        std::size_t dropped = 0;
         for (std::size_t i = members_.size(); i-- > 0;) {
             JTokenPtr& value = members_[i].value;
             if (ReleasedAlone(i)) {
                 out.push_back(std::move(value));
             } else {
                 Drop(value);
-                ++dropped;
             }
         }
-        FinishBulkDrop(dropped);
+        FinishBulkDrop();
         return;
     }
     for (Member& member : members_) {
@@ -105,6 +103,11 @@ JTokenPtr JObject::operator[](std::string_view name) const {
 void JObject::Set(std::string_view name, JTokenPtr value) {
     if (!value) value = std::make_shared<JNull>();
     Modified();
+    OnHeap(members_, 1);
+    SetInPlace(name, std::move(value));
+}
+
+void JObject::SetInPlace(std::string_view name, JTokenPtr value) {
     value->SetName(name);
     const std::size_t hash = index_ ? HashKey(name) : 0;
     const std::ptrdiff_t at = Find(name, hash);

@@ -9,6 +9,7 @@
 
 #include "json/IToJson.h"
 #include "json/JCollection.h"
+#include "json/TokenArena.h"
 
 namespace VelaPlugin::Data::Json {
 
@@ -78,6 +79,7 @@ private:
         std::string key;
         JTokenPtr value;
     };
+    using Members = std::vector<Member, StorageAllocator<Member>>;
 
     static constexpr std::size_t kLinearLimit = 8;
 
@@ -92,7 +94,11 @@ private:
     // to it.
     const JToken* Child(std::size_t index) const noexcept { return members_[index].value.get(); }
 
-    std::vector<Member> members_;
+    // Stores a member without leaving the list's storage (the tree
+    // builder reserves it).
+    void SetInPlace(std::string_view name, JTokenPtr value);
+
+    Members members_;
     // Open addressing over members_: slot holds position + 1, 0 is empty.
     // Absent while the object has at most kLinearLimit members.
     std::unique_ptr<std::vector<std::uint32_t>> index_;
@@ -111,7 +117,7 @@ public:
     using reference = const JTokenPtr&;
 
     Iterator() = default;
-    explicit Iterator(std::vector<Member>::const_iterator at) : at_(at) {}
+    explicit Iterator(Members::const_iterator at) : at_(at) {}
     reference operator*() const { return at_->value; }
     pointer operator->() const { return &at_->value; }
     Iterator& operator++() {
@@ -126,7 +132,7 @@ public:
     bool operator==(const Iterator& other) const = default;
 
 private:
-    std::vector<Member>::const_iterator at_;
+    Members::const_iterator at_;
 };
 
 inline JObject::Iterator JObject::begin() const noexcept {

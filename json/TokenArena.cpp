@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <mutex>
 #include <new>
 
 namespace VelaPlugin::Data::Json {
@@ -12,6 +13,44 @@ namespace {
 constexpr std::size_t kHeader = alignof(std::max_align_t);
 constexpr std::size_t kSmallestChunk = 1024;
 constexpr std::size_t kLargestChunk = 1 << 20;
+
+// Largest chunks given back by arenas, kept (up to a bound) for the next
+// large document: handing them to the allocator and asking again costs
+// fresh pages for every document once the heap's top is given back to the
+// system.
+class SpareChunks {
+public:
+    void* Take() {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (first_ == nullptr) return nullptr;
+        Link* const chunk = first_;
+        first_ = chunk->next;
+        --count_;
+        return chunk;
+    }
+    bool Keep(void* chunk) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (count_ == kMaxSpare) return false;
+        first_ = new (chunk) Link{first_};
+        ++count_;
+        return true;
+    }
+
+private:
+    struct Link {
+        Link* next;
+    };
+    static constexpr std::size_t kMaxSpare = 8;
+    std::mutex mutex_;
+    Link* first_ = nullptr;
+    std::size_t count_ = 0;
+};
+
+// Never destroyed: arenas may die during static destruction.
+SpareChunks& Spares() {
+    static SpareChunks* const spares = new SpareChunks;
+    return *spares;
+}
 
 }  // namespace
 
@@ -24,15 +63,18 @@ TokenArena* TokenArena::Create(std::size_t textBytes) {
 TokenArena::~TokenArena() {
     while (chunks_ != nullptr) {
         Chunk* next = chunks_->next;
-        ::operator delete(chunks_);
+        if (chunks_->size != kLargestChunk || !Spares().Keep(chunks_)) ::operator delete(chunks_);
         chunks_ = next;
     }
 }
 
 void TokenArena::Grow(std::size_t bytes) {
     const std::size_t size = std::max(nextChunk_, bytes + kHeader);
-    auto* chunk = static_cast<Chunk*>(::operator new(size));
+    void* memory = size == kLargestChunk ? Spares().Take() : nullptr;
+    if (memory == nullptr) memory = ::operator new(size);
+    auto* chunk = static_cast<Chunk*>(memory);
     chunk->next = chunks_;
+    chunk->size = size;
     chunks_ = chunk;
     cursor_ = reinterpret_cast<char*>(chunk) + kHeader;
     limit_ = reinterpret_cast<char*>(chunk) + size;

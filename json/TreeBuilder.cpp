@@ -145,8 +145,9 @@ public:
     // innermost one.
     void Add(JTokenPtr value) {
         JToken* const nested = value->IsObject() || value->IsArray() ? value.get() : nullptr;
-        // Containers, and scalars whose name or text lies outside the
-        // token, are released on their own.
+        // Scalars whose name or text lies outside the token are released
+        // on their own; so are containers, unless they turn out droppable
+        // when they close.
         const bool ownRelease =
             nested != nullptr || (InObject() && nameLength_ > kInlineString) ||
             (value->IsString() && static_cast<const JString&>(*value).value_ &&
@@ -164,10 +165,23 @@ public:
         inObject_ = !open_.empty() && open_.back().container->IsObject();
         const auto first = children_.begin() + static_cast<std::ptrdiff_t>(closing.firstChild);
         const auto count = static_cast<std::size_t>(children_.end() - first);
+        const bool isObject = closing.container->IsObject();
         std::uint64_t ownRelease = 0;
+        std::size_t droppedBlocks = 0;
         bool bulk = true;
         for (std::size_t i = 0; i < count; ++i) {
-            if (!first[static_cast<std::ptrdiff_t>(i)].ownRelease) continue;
+            const Child& child = first[static_cast<std::ptrdiff_t>(i)];
+            bool own = child.ownRelease;
+            std::size_t blocks = 1;
+            if (child.token->IsObject() || child.token->IsArray()) {
+                const auto& nested = static_cast<const JCollection&>(*child.token);
+                own = !nested.droppable_ || (isObject && child.nameLength > kInlineString);
+                blocks += nested.droppedBlocks_;
+            }
+            if (!own) {
+                droppedBlocks += blocks;
+                continue;
+            }
             if (i < 64) {
                 ownRelease |= std::uint64_t{1} << i;
             } else {
@@ -175,19 +189,26 @@ public:
             }
         }
         auto& collection = static_cast<JCollection&>(*closing.container);
-        if (closing.container->IsObject()) {
+        bool indexed = false;
+        if (isObject) {
             auto& object = static_cast<JObject&>(*closing.container);
-            object.members_.reserve(static_cast<std::size_t>(children_.end() - first));
+            object.members_ = JObject::Members(StorageAllocator<JObject::Member>(arena_));
+            object.members_.reserve(count);
             for (auto child = first; child != children_.end(); ++child) {
-                object.Set(std::string_view(names_).substr(child->nameStart, child->nameLength),
-                           std::move(child->token));
+                object.SetInPlace(
+                    std::string_view(names_).substr(child->nameStart, child->nameLength),
+                    std::move(child->token));
             }
             names_.resize(closing.firstName);
-            // A repeated name moved the members away from the children.
+            // A repeated name moved the members away from the children; a
+            // hash index lies outside the arena.
             if (object.members_.size() != count) bulk = false;
+            indexed = object.index_ != nullptr;
         } else {
             auto& array = static_cast<JArray&>(*closing.container);
-            array.items_.reserve(static_cast<std::size_t>(children_.end() - first));
+            array.items_ = std::vector<JTokenPtr, StorageAllocator<JTokenPtr>>(
+                StorageAllocator<JTokenPtr>(arena_));
+            array.items_.reserve(count);
             for (auto child = first; child != children_.end(); ++child) {
                 array.items_.push_back(std::move(child->token));
             }
@@ -195,6 +216,8 @@ public:
         children_.erase(first, children_.end());
         collection.bulkArena_ = bulk ? arena_ : nullptr;
         collection.ownRelease_ = ownRelease;
+        collection.droppedBlocks_ = droppedBlocks;
+        collection.droppable_ = bulk && ownRelease == 0 && !indexed;
     }
 
 private:
