@@ -130,8 +130,8 @@ class TreeBuilder::Filling {
 public:
     Filling(JToken* root, TokenArena* arena) : arena_(arena) {
         children_.reserve(64);
-        open_.push_back({root, 0, 0});
         inObject_ = root->IsObject();
+        open_.push_back({root, 0, 0, inObject_});
     }
     bool Done() const noexcept { return open_.empty(); }
     bool InObject() const noexcept { return inObject_; }
@@ -152,20 +152,21 @@ public:
             nested != nullptr || (InObject() && nameLength_ > kInlineString) ||
             (value->IsString() && static_cast<const JString&>(*value).value_ &&
              static_cast<const JString&>(*value).value_->size() > kInlineString);
-        children_.push_back({std::move(value), nameStart_, nameLength_, ownRelease});
+        children_.push_back(
+            {std::move(value), nameStart_, nameLength_, ownRelease, nested != nullptr});
         if (nested != nullptr) {
-            open_.push_back({nested, children_.size(), names_.size()});
             inObject_ = nested->IsObject();
+            open_.push_back({nested, children_.size(), names_.size(), inObject_});
         }
     }
     // Closes the innermost container, storing its children.
     void Close() {
         const Open closing = open_.back();
         open_.pop_back();
-        inObject_ = !open_.empty() && open_.back().container->IsObject();
+        inObject_ = !open_.empty() && open_.back().isObject;
         const auto first = children_.begin() + static_cast<std::ptrdiff_t>(closing.firstChild);
         const auto count = static_cast<std::size_t>(children_.end() - first);
-        const bool isObject = closing.container->IsObject();
+        const bool isObject = closing.isObject;
         std::uint64_t ownRelease = 0;
         std::size_t droppedBlocks = 0;
         bool bulk = true;
@@ -173,7 +174,7 @@ public:
             const Child& child = first[static_cast<std::ptrdiff_t>(i)];
             bool own = child.ownRelease;
             std::size_t blocks = 1;
-            if (child.token->IsObject() || child.token->IsArray()) {
+            if (child.container) {
                 const auto& nested = static_cast<const JCollection&>(*child.token);
                 own = !nested.droppable_ || (isObject && child.nameLength > kInlineString);
                 blocks += nested.droppedBlocks_;
@@ -226,12 +227,14 @@ private:
         std::uint32_t nameStart;
         std::uint32_t nameLength;
         bool ownRelease;
+        bool container;
     };
     // An open container and where its children and names begin.
     struct Open {
         JToken* container;
         std::size_t firstChild;
         std::size_t firstName;
+        bool isObject;
     };
     std::vector<Child> children_;
     std::vector<Open> open_;
