@@ -267,8 +267,9 @@ JTokenPtr TreeBuilder::Build(JsonReader& reader, std::size_t textBytes) {
 }
 
 bool TreeBuilder::TryBuild(std::string_view text, JTokenPtr& result) {
-    // What the grammar allows next.
-    enum class Expect { NameOrEnd, Name, Colon, ValueOrEnd, Value, CommaOrEnd };
+    // The grammar is followed by where the code stands: one turn of the
+    // outer loop reads a member or element (or the end of a container just
+    // opened), the inner loop the commas and closing brackets after it.
     try {
         Lexer lexer(text);
         if (!lexer.NextToken()) return false;
@@ -281,61 +282,50 @@ bool TreeBuilder::TryBuild(std::string_view text, JTokenPtr& result) {
             root = arena.Make<JArray>();
         }
         Filling filling(root.get(), arena.Arena());
-        Expect expect = root->IsObject() ? Expect::NameOrEnd : Expect::ValueOrEnd;
-        while (!filling.Done()) {
+        bool opened = true;
+        for (;;) {
             if (!lexer.NextToken()) return false;
-            const std::int32_t token = lexer.Token();
-            const std::int32_t closing = filling.InObject() ? '}' : ']';
-            switch (expect) {
-                case Expect::NameOrEnd:
-                case Expect::Name:
-                    if (token == kCharSeq) {
-                        filling.Name(lexer.StringValue());
-                        expect = Expect::Colon;
-                    } else if (token == '}' && expect == Expect::NameOrEnd) {
-                        filling.Close();
-                        expect = Expect::CommaOrEnd;
-                    } else {
-                        return false;
-                    }
-                    break;
-                case Expect::Colon:
-                    if (token != ':') return false;
-                    expect = Expect::Value;
-                    break;
-                case Expect::ValueOrEnd:
-                case Expect::Value:
+            std::int32_t token = lexer.Token();
+            const bool inObject = filling.InObject();
+            if (opened && token == (inObject ? '}' : ']')) {
+                filling.Close();
+            } else {
+                if (inObject) {
+                    if (token != kCharSeq) return false;
+                    filling.Name(lexer.StringValue());
+                    if (!lexer.NextToken() || lexer.Token() != ':') return false;
+                    if (!lexer.NextToken()) return false;
+                    token = lexer.Token();
+                }
+                if (token == '{' || token == '[') {
                     if (token == '{') {
                         filling.Add(arena.Make<JObject>());
-                        expect = Expect::NameOrEnd;
-                    } else if (token == '[') {
+                    } else {
                         filling.Add(arena.Make<JArray>());
-                        expect = Expect::ValueOrEnd;
-                    } else if (token == ']' && expect == Expect::ValueOrEnd) {
-                        filling.Close();
-                        expect = Expect::CommaOrEnd;
-                    } else if (JTokenPtr scalar = NewScalar(lexer, arena)) {
-                        filling.Add(std::move(scalar));
-                        expect = Expect::CommaOrEnd;
-                    } else {
-                        return false;
                     }
-                    break;
-                case Expect::CommaOrEnd:
-                    if (token == ',') {
-                        expect = filling.InObject() ? Expect::Name : Expect::Value;
-                    } else if (token == closing) {
-                        filling.Close();
-                    } else {
-                        return false;
-                    }
-                    break;
+                    opened = true;
+                    continue;
+                }
+                JTokenPtr scalar = NewScalar(lexer, arena);
+                if (!scalar) return false;
+                filling.Add(std::move(scalar));
             }
+            for (;;) {
+                if (filling.Done()) {
+                    // The reader looks at one more token after the
+                    // top-level value.
+                    lexer.NextToken();
+                    result = std::move(root);
+                    return true;
+                }
+                if (!lexer.NextToken()) return false;
+                token = lexer.Token();
+                if (token == ',') break;
+                if (token != (filling.InObject() ? '}' : ']')) return false;
+                filling.Close();
+            }
+            opened = false;
         }
-        // The reader looks at one more token after the top-level value.
-        lexer.NextToken();
-        result = std::move(root);
-        return true;
     } catch (const JsonException&) {
         return false;
     }
