@@ -16,6 +16,20 @@ JArray::~JArray() {
 }
 
 void JArray::ReleaseNested(std::vector<JTokenPtr>& out) noexcept {
+    if (DropsInBulk()) {
+        // Children needing their own release go out last first, so that
+        // the walk meets them in the order they were built.
+        for (std::size_t i = items_.size(); i-- > 0;) {
+            JTokenPtr& item = items_[i];
+            if (ReleasedAlone(i)) {
+                out.push_back(std::move(item));
+            } else {
+                Drop(item);
+            }
+        }
+        FinishBulkDrop();
+        return;
+    }
     for (JTokenPtr& item : items_) {
         if (IsSoleContainer(item)) {
             out.push_back(std::move(item));
@@ -31,11 +45,13 @@ std::size_t JArray::CheckedPosition(int index) const {
 }
 
 JTokenPtr JArray::operator[](int index) const {
+    Expose();
     return items_[CheckedPosition(index)];
 }
 
 void JArray::Set(int index, JTokenPtr value) {
     const std::size_t position = CheckedPosition(index);
+    Modified();
     items_[position] = value ? std::move(value) : std::make_shared<JNull>();
 }
 
@@ -52,11 +68,15 @@ void JArray::Set(std::string_view name, JTokenPtr value) {
 }
 
 void JArray::Add(JTokenPtr item) {
+    Modified();
+    OnHeap(items_, 1);
     items_.push_back(item ? std::move(item) : std::make_shared<JNull>());
 }
 
 void JArray::Insert(int index, JTokenPtr item) {
     if (index < 0 || index > Count()) throw std::out_of_range("JArray::Insert: index out of range");
+    Modified();
+    OnHeap(items_, 1);
     items_.insert(items_.begin() + index, item ? std::move(item) : std::make_shared<JNull>());
 }
 
@@ -70,6 +90,7 @@ int JArray::IndexOf(const JTokenPtr& item) const {
 bool JArray::Remove(const JTokenPtr& item) {
     const int at = IndexOf(item);
     if (at < 0) return false;
+    Modified();
     items_.erase(items_.begin() + at);
     return true;
 }
@@ -78,6 +99,7 @@ void JArray::RemoveAt(int index) {
     if (index < 0 || index >= Count()) {
         throw std::out_of_range("JArray::RemoveAt: index out of range");
     }
+    Modified();
     items_.erase(items_.begin() + index);
 }
 
@@ -86,6 +108,7 @@ void JArray::CopyTo(std::span<JTokenPtr> array, int start) const {
         array.size() - static_cast<std::size_t>(start) < items_.size()) {
         throw std::out_of_range("JArray::CopyTo: destination too small");
     }
+    Expose();
     std::copy(items_.begin(), items_.end(), array.begin() + start);
 }
 

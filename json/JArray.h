@@ -13,6 +13,7 @@
 
 #include "json/IToJson.h"
 #include "json/JCollection.h"
+#include "json/TokenArena.h"
 
 namespace VelaPlugin::Data::Json {
 
@@ -24,7 +25,8 @@ namespace VelaPlugin::Data::Json {
 // list throw std::out_of_range.
 class JArray final : public JCollection {
 public:
-    using const_iterator = std::vector<JTokenPtr>::const_iterator;
+    using const_iterator =
+        std::vector<JTokenPtr, StorageAllocator<JTokenPtr>>::const_iterator;
 
     JArray() noexcept : JCollection(JType::Array) {}
     // An empty array plus AddRange(sequence).
@@ -45,7 +47,10 @@ public:
     JTokenPtr operator[](std::string_view name) const override;
     void Set(std::string_view name, JTokenPtr value) override;
     int Count() const override { return static_cast<int>(items_.size()); }
-    const JTokenPtr& ChildAt(std::size_t index) const override { return items_[index]; }
+    const JTokenPtr& ChildAt(std::size_t index) const override {
+        Expose();
+        return items_[index];
+    }
 
     JArrayPtr AsArray() const override { return Self<JArray>(); }
     JArrayPtr GetArray() const override { return Self<JArray>(); }
@@ -81,14 +86,29 @@ public:
         return IndexOf(JToken::From(std::forward<T>(item))) >= 0;
     }
     void RemoveAt(int index);
-    void Clear() noexcept { items_.clear(); }
+    void Clear() noexcept {
+        Modified();
+        items_.clear();
+    }
     // Copies the elements into `array` from position `start`.
     void CopyTo(std::span<JTokenPtr> array, int start) const;
     // The first / last element, or null when empty.
-    JTokenPtr First() const { return items_.empty() ? nullptr : items_.front(); }
-    JTokenPtr Last() const { return items_.empty() ? nullptr : items_.back(); }
-    const_iterator begin() const noexcept { return items_.begin(); }
-    const_iterator end() const noexcept { return items_.end(); }
+    JTokenPtr First() const {
+        Expose();
+        return items_.empty() ? nullptr : items_.front();
+    }
+    JTokenPtr Last() const {
+        Expose();
+        return items_.empty() ? nullptr : items_.back();
+    }
+    const_iterator begin() const noexcept {
+        Expose();
+        return items_.begin();
+    }
+    const_iterator end() const noexcept {
+        Expose();
+        return items_.end();
+    }
 
     // An array of item.ToJson() for records implementing IToJson (objects,
     // raw or shared pointers; a null pointer gives a JNull).
@@ -136,9 +156,12 @@ private:
 
     // The element at `index` or JIndexOutOfRangeException.
     std::size_t CheckedPosition(int index) const;
+    // A child for the library's own walks, which keep no reference to it.
+    const JToken* Child(std::size_t index) const noexcept { return items_[index].get(); }
 
-    std::vector<JTokenPtr> items_;
+    std::vector<JTokenPtr, StorageAllocator<JTokenPtr>> items_;
 
+    friend class JCollection;
     friend class TreeBuilder;
 };
 
@@ -181,6 +204,7 @@ template <class F>
 auto JArray::ToList(F&& f) const {
     std::vector<std::invoke_result_t<F&, const JTokenPtr&>> list;
     if (IsNullFunction(f)) return list;
+    Expose();
     list.reserve(items_.size());
     for (const JTokenPtr& item : items_) {
         list.push_back(std::invoke(f, item));

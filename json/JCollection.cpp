@@ -7,6 +7,7 @@
 #include "json/JNone.h"
 #include "json/JObject.h"
 #include "json/JsonWriter.h"
+#include "json/TokenArena.h"
 
 namespace VelaPlugin::Data::Json {
 
@@ -45,8 +46,8 @@ void JCollection::Write(JsonWriter& writer) const {
         bool isObject;
     };
     const auto childOf = [](const Frame& frame, std::size_t index) -> const JToken* {
-        return frame.isObject ? static_cast<const JObject*>(frame.collection)->ChildAt(index).get()
-                              : static_cast<const JArray*>(frame.collection)->ChildAt(index).get();
+        return frame.isObject ? static_cast<const JObject*>(frame.collection)->Child(index)
+                              : static_cast<const JArray*>(frame.collection)->Child(index);
     };
     // The walk is bound by fetching tokens: they are asked for a few
     // children ahead of the one being written.
@@ -111,11 +112,36 @@ void JCollection::Write(JsonWriter& writer) const {
     }
 }
 
+void JCollection::FinishBulkDrop() noexcept {
+    TokenArena* const arena = bulkArena_;
+    bulkArena_ = nullptr;
+    if (droppedBlocks_ != 0) arena->Release(droppedBlocks_);
+}
+
 void JCollection::DestroyNested(std::vector<JTokenPtr>& pending) noexcept {
     while (!pending.empty()) {
-        JTokenPtr container = std::move(pending.back());
+        JTokenPtr token = std::move(pending.back());
         pending.pop_back();
-        static_cast<JCollection&>(*container).ReleaseNested(pending);
+#if defined(__GNUC__)
+        // The walk waits on loading each token and its child list: tokens
+        // are asked for some way ahead, the lists of those nearer once
+        // their tokens are in.
+        constexpr std::size_t kTokenAhead = 8;
+        constexpr std::size_t kListAhead = 4;
+        const std::size_t left = pending.size();
+        if (left >= kTokenAhead) __builtin_prefetch(pending[left - kTokenAhead].get());
+        if (left >= kListAhead) {
+            const JToken* next = pending[left - kListAhead].get();
+            if (next->IsObject()) {
+                __builtin_prefetch(static_cast<const JObject*>(next)->members_.data());
+            } else if (next->IsArray()) {
+                __builtin_prefetch(static_cast<const JArray*>(next)->items_.data());
+            }
+        }
+#endif
+        if (token->IsObject() || token->IsArray()) {
+            static_cast<JCollection&>(*token).ReleaseNested(pending);
+        }
     }
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -11,6 +13,8 @@
 
 namespace VelaPlugin::Data::Json {
 
+class TokenArena;
+
 // JCollection: base of the containers (JObject, JArray). Enumerates its
 // children in order, walks dotted paths, compares by identity and writes
 // itself as JSON text.
@@ -18,6 +22,15 @@ namespace VelaPlugin::Data::Json {
 // Writing and destruction walk the tree with explicit stacks, so arbitrarily
 // deep trees neither overflow the call stack when written nor when they are
 // freed.
+//
+// A container filled by the tree builder drops its children in bulk when it
+// dies, as long as none of its children has been handed out and the
+// container has not been changed since: its children, and everything below
+// them, are then known to be held by the tree alone and to be as the builder
+// made them. Children that own no memory outside the builder's arena
+// (scalars with inline name and text, containers whose own children are all
+// such) are forgotten without being visited, and the arena references of
+// all their blocks returned in one step.
 class JCollection : public JToken, public std::enable_shared_from_this<JCollection> {
 public:
     // The child at `index` (member tokens of an object, elements of an
@@ -82,15 +95,47 @@ protected:
     }
 
     // Moves out the children that are containers owned by this collection
-    // alone and drops all others, in one pass; the destructors hand the
-    // containers to DestroyNested.
+    // alone (and, when dropping in bulk, the scalars needing their own
+    // release) and drops all others, in one pass; the destructors hand the
+    // tokens moved out to DestroyNested.
     virtual void ReleaseNested(std::vector<JTokenPtr>& out) noexcept = 0;
     static bool IsSoleContainer(const JTokenPtr& token) noexcept {
         return token && (token->IsObject() || token->IsArray()) && token.use_count() == 1;
     }
-    // Frees the containers in `pending` and their nested containers one
+    // Frees the tokens in `pending`, and the containers nested in them, one
     // after another instead of by nested destructor calls.
     static void DestroyNested(std::vector<JTokenPtr>& pending) noexcept;
+
+    // Called by every accessor that gives out a child (or a reference to
+    // one), and by every change of the children.
+    void Expose() const noexcept { exposed_.store(true, std::memory_order_relaxed); }
+    void Modified() noexcept { bulkArena_ = nullptr; }
+
+    // Whether the children may be dropped in bulk. Child `index` must then
+    // still be released on its own when ReleasedAlone(index) is true.
+    bool DropsInBulk() const noexcept {
+        return bulkArena_ != nullptr && !exposed_.load(std::memory_order_relaxed);
+    }
+    bool ReleasedAlone(std::size_t index) const noexcept {
+        return index < 64 && ((ownRelease_ >> index) & 1) != 0;
+    }
+    // Forgets `child` without touching its block; FinishBulkDrop returns
+    // the arena references of all blocks forgotten.
+    static void Drop(JTokenPtr& child) noexcept { ::new (static_cast<void*>(&child)) JTokenPtr(); }
+    void FinishBulkDrop() noexcept;
+
+private:
+    friend class TreeBuilder;
+
+    // Set by the tree builder: the arena of the children; for at most 64
+    // children, which of them need their own release; the number of blocks
+    // in the other children's trees; and whether this container, with
+    // everything below it, may itself be forgotten by its parent.
+    TokenArena* bulkArena_ = nullptr;
+    std::uint64_t ownRelease_ = 0;
+    std::size_t droppedBlocks_ = 0;
+    bool droppable_ = false;
+    mutable std::atomic<bool> exposed_{false};
 };
 
 }  // namespace VelaPlugin::Data::Json

@@ -16,6 +16,20 @@ JObject::~JObject() {
 }
 
 void JObject::ReleaseNested(std::vector<JTokenPtr>& out) noexcept {
+    if (DropsInBulk()) {
+        // Children needing their own release go out last first, so that
+        // the walk meets them in the order they were built.
+        for (std::size_t i = members_.size(); i-- > 0;) {
+            JTokenPtr& value = members_[i].value;
+            if (ReleasedAlone(i)) {
+                out.push_back(std::move(value));
+            } else {
+                Drop(value);
+            }
+        }
+        FinishBulkDrop();
+        return;
+    }
     for (Member& member : members_) {
         if (IsSoleContainer(member.value)) {
             out.push_back(std::move(member.value));
@@ -32,7 +46,7 @@ std::size_t JObject::HashKey(std::string_view key) noexcept {
 std::ptrdiff_t JObject::Find(std::string_view key, std::size_t hash) const noexcept {
     if (!index_) {
         for (std::size_t i = 0; i < members_.size(); ++i) {
-            if (members_[i].key == key) return static_cast<std::ptrdiff_t>(i);
+            if (SameKey(members_[i].key, key)) return static_cast<std::ptrdiff_t>(i);
         }
         return -1;
     }
@@ -41,7 +55,7 @@ std::ptrdiff_t JObject::Find(std::string_view key, std::size_t hash) const noexc
     for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
         const std::uint32_t entry = index[slot];
         if (entry == 0) return -1;
-        if (members_[entry - 1].key == key) return static_cast<std::ptrdiff_t>(entry - 1);
+        if (SameKey(members_[entry - 1].key, key)) return static_cast<std::ptrdiff_t>(entry - 1);
     }
 }
 
@@ -82,11 +96,18 @@ void JObject::Set(int index, JTokenPtr value) {
 JTokenPtr JObject::operator[](std::string_view name) const {
     const std::ptrdiff_t at = Find(name, index_ ? HashKey(name) : 0);
     if (at < 0) return std::make_shared<JNone>(name);
+    Expose();
     return members_[static_cast<std::size_t>(at)].value;
 }
 
 void JObject::Set(std::string_view name, JTokenPtr value) {
     if (!value) value = std::make_shared<JNull>();
+    Modified();
+    OnHeap(members_, 1);
+    SetInPlace(name, std::move(value));
+}
+
+void JObject::SetInPlace(std::string_view name, JTokenPtr value) {
     value->SetName(name);
     const std::size_t hash = index_ ? HashKey(name) : 0;
     const std::ptrdiff_t at = Find(name, hash);
@@ -94,7 +115,7 @@ void JObject::Set(std::string_view name, JTokenPtr value) {
         members_[static_cast<std::size_t>(at)].value = std::move(value);
         return;
     }
-    members_.push_back({std::string(name), std::move(value)});
+    members_.emplace_back(name, std::move(value));
     if (!index_) {
         if (members_.size() > kLinearLimit) RebuildIndex();
     } else if (members_.size() * 2 > index_->size()) {
@@ -107,12 +128,14 @@ void JObject::Set(std::string_view name, JTokenPtr value) {
 bool JObject::Remove(std::string_view name) {
     const std::ptrdiff_t at = Find(name, index_ ? HashKey(name) : 0);
     if (at < 0) return false;
+    Modified();
     members_.erase(members_.begin() + at);
     if (index_) RebuildIndex();
     return true;
 }
 
 void JObject::Clear() noexcept {
+    Modified();
     members_.clear();
     index_.reset();
 }

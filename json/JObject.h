@@ -9,6 +9,7 @@
 
 #include "json/IToJson.h"
 #include "json/JCollection.h"
+#include "json/TokenArena.h"
 
 namespace VelaPlugin::Data::Json {
 
@@ -36,7 +37,10 @@ public:
     JTokenPtr operator[](std::string_view name) const override;
     void Set(std::string_view name, JTokenPtr value) override;
     int Count() const override { return static_cast<int>(members_.size()); }
-    const JTokenPtr& ChildAt(std::size_t index) const override { return members_[index].value; }
+    const JTokenPtr& ChildAt(std::size_t index) const override {
+        Expose();
+        return members_[index].value;
+    }
 
     JObjectPtr AsObject() const override { return Self<JObject>(); }
     JObjectPtr GetObject() const override { return Self<JObject>(); }
@@ -71,23 +75,36 @@ protected:
 
 private:
     struct Member {
+        Member(std::string_view name, JTokenPtr token) : key(name), value(std::move(token)) {}
         std::string key;
         JTokenPtr value;
     };
+    using Members = std::vector<Member, StorageAllocator<Member>>;
 
     static constexpr std::size_t kLinearLimit = 8;
 
     static std::size_t HashKey(std::string_view key) noexcept;
+    static bool SameKey(const std::string& key, std::string_view name) noexcept {
+        return key.size() == name.size() && std::string_view(key) == name;
+    }
     std::ptrdiff_t Find(std::string_view key, std::size_t hash) const noexcept;
     void IndexInsert(std::size_t position, std::size_t hash) noexcept;
     void RebuildIndex();
+    // A member token for the library's own walks, which keep no reference
+    // to it.
+    const JToken* Child(std::size_t index) const noexcept { return members_[index].value.get(); }
 
-    std::vector<Member> members_;
+    // Stores a member without leaving the list's storage (the tree
+    // builder reserves it).
+    void SetInPlace(std::string_view name, JTokenPtr value);
+
+    Members members_;
     // Open addressing over members_: slot holds position + 1, 0 is empty.
     // Absent while the object has at most kLinearLimit members.
     std::unique_ptr<std::vector<std::uint32_t>> index_;
 
     friend class Iterator;
+    friend class JCollection;
     friend class TreeBuilder;
 };
 
@@ -100,7 +117,7 @@ public:
     using reference = const JTokenPtr&;
 
     Iterator() = default;
-    explicit Iterator(std::vector<Member>::const_iterator at) : at_(at) {}
+    explicit Iterator(Members::const_iterator at) : at_(at) {}
     reference operator*() const { return at_->value; }
     pointer operator->() const { return &at_->value; }
     Iterator& operator++() {
@@ -115,13 +132,15 @@ public:
     bool operator==(const Iterator& other) const = default;
 
 private:
-    std::vector<Member>::const_iterator at_;
+    Members::const_iterator at_;
 };
 
 inline JObject::Iterator JObject::begin() const noexcept {
+    Expose();
     return Iterator(members_.begin());
 }
 inline JObject::Iterator JObject::end() const noexcept {
+    Expose();
     return Iterator(members_.end());
 }
 

@@ -47,6 +47,8 @@ public:
     void Write(JsonWriter& writer) const override;
 
 private:
+    friend class TreeBuilder;
+
     std::optional<std::string> value_;
 };
 

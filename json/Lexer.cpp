@@ -64,7 +64,9 @@ void Lexer::ThrowInvalidCharacter(const char* at) const {
 }
 
 bool Lexer::NextToken() {
-    if (!SkipBlank()) return LoseToken();
+    // Compact text has a token right here: the skip is called only when
+    // there may be something to skip.
+    if ((pos_ == end_ || IsSpace(*pos_) || *pos_ == '/') && !SkipBlank()) return LoseToken();
     const char c = *pos_;
     switch (c) {
         case '{':

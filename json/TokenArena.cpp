@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstdint>
+#include <mutex>
 #include <new>
 
 namespace VelaPlugin::Data::Json {
@@ -13,6 +13,44 @@ namespace {
 constexpr std::size_t kHeader = alignof(std::max_align_t);
 constexpr std::size_t kSmallestChunk = 1024;
 constexpr std::size_t kLargestChunk = 1 << 20;
+
+// Largest chunks given back by arenas, kept (up to a bound) for the next
+// large document: handing them to the allocator and asking again costs
+// fresh pages for every document once the heap's top is given back to the
+// system.
+class SpareChunks {
+public:
+    void* Take() {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (first_ == nullptr) return nullptr;
+        Link* const chunk = first_;
+        first_ = chunk->next;
+        --count_;
+        return chunk;
+    }
+    bool Keep(void* chunk) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (count_ == kMaxSpare) return false;
+        first_ = new (chunk) Link{first_};
+        ++count_;
+        return true;
+    }
+
+private:
+    struct Link {
+        Link* next;
+    };
+    static constexpr std::size_t kMaxSpare = 8;
+    std::mutex mutex_;
+    Link* first_ = nullptr;
+    std::size_t count_ = 0;
+};
+
+// Never destroyed: arenas may die during static destruction.
+SpareChunks& Spares() {
+    static SpareChunks* const spares = new SpareChunks;
+    return *spares;
+}
 
 }  // namespace
 
@@ -25,36 +63,35 @@ TokenArena* TokenArena::Create(std::size_t textBytes) {
 TokenArena::~TokenArena() {
     while (chunks_ != nullptr) {
         Chunk* next = chunks_->next;
-        ::operator delete(chunks_);
+        if (chunks_->size != kLargestChunk || !Spares().Keep(chunks_)) ::operator delete(chunks_);
         chunks_ = next;
     }
 }
 
 void TokenArena::Grow(std::size_t bytes) {
     const std::size_t size = std::max(nextChunk_, bytes + kHeader);
-    auto* chunk = static_cast<Chunk*>(::operator new(size));
+    void* memory = size == kLargestChunk ? Spares().Take() : nullptr;
+    if (memory == nullptr) memory = ::operator new(size);
+    auto* chunk = static_cast<Chunk*>(memory);
     chunk->next = chunks_;
+    chunk->size = size;
     chunks_ = chunk;
     cursor_ = reinterpret_cast<char*>(chunk) + kHeader;
     limit_ = reinterpret_cast<char*>(chunk) + size;
     nextChunk_ = std::min(nextChunk_ * 2, kLargestChunk);
 }
 
-void* TokenArena::Allocate(std::size_t bytes, std::size_t alignment) {
-    const auto misalignment = reinterpret_cast<std::uintptr_t>(cursor_) % alignment;
-    std::size_t padding = misalignment == 0 ? 0 : alignment - misalignment;
-    if (static_cast<std::size_t>(limit_ - cursor_) < padding + bytes) {
-        Grow(bytes + alignment);
-        padding = 0;  // chunk starts are maximally aligned
-    }
-    void* block = cursor_ + padding;
-    cursor_ += padding + bytes;
+void* TokenArena::AllocateGrowing(std::size_t bytes, std::size_t alignment) {
+    // Chunk starts are maximally aligned.
+    Grow(bytes + alignment);
+    void* block = cursor_;
+    cursor_ += bytes;
     ++allocated_;
     return block;
 }
 
-void TokenArena::Release() noexcept {
-    if (references_.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
+void TokenArena::Release(std::size_t count) noexcept {
+    if (references_.fetch_sub(count, std::memory_order_acq_rel) == count) delete this;
 }
 
 void TokenArena::Finish() noexcept {

@@ -33,6 +33,8 @@ public:
     ArenaScope(const ArenaScope&) = delete;
     ArenaScope& operator=(const ArenaScope&) = delete;
 
+    TokenArena* Arena() const noexcept { return arena_; }
+
     template <class T, class... Args>
     std::shared_ptr<T> Make(Args&&... args) const {
         return std::allocate_shared<T>(TokenArenaAllocator<T>(arena_), std::forward<Args>(args)...);
@@ -118,16 +120,21 @@ JTokenPtr NewScalar(const Lexer& lexer, const ArenaScope& arena) {
 
 }  // namespace
 
+// The longest string kept inside the string object itself.
+const std::size_t kInlineString = std::string().capacity();
+
 // The containers being filled: children wait on one stack until their
 // container closes, with their member names as slices of one string.
+// Each closed container learns which of its children it may drop in bulk.
 class TreeBuilder::Filling {
 public:
-    explicit Filling(JToken* root) {
+    Filling(JToken* root, TokenArena* arena) : arena_(arena) {
         children_.reserve(64);
-        open_.push_back({root, 0, 0});
+        inObject_ = root->IsObject();
+        open_.push_back({root, 0, 0, inObject_});
     }
     bool Done() const noexcept { return open_.empty(); }
-    bool InObject() const noexcept { return open_.back().container->IsObject(); }
+    bool InObject() const noexcept { return inObject_; }
 
     void Name(std::string_view name) {
         nameStart_ = static_cast<std::uint32_t>(names_.size());
@@ -138,30 +145,80 @@ public:
     // innermost one.
     void Add(JTokenPtr value) {
         JToken* const nested = value->IsObject() || value->IsArray() ? value.get() : nullptr;
-        children_.push_back({std::move(value), nameStart_, nameLength_});
-        if (nested != nullptr) open_.push_back({nested, children_.size(), names_.size()});
+        // Scalars whose name or text lies outside the token are released
+        // on their own; so are containers, unless they turn out droppable
+        // when they close.
+        const bool ownRelease =
+            nested != nullptr || (InObject() && nameLength_ > kInlineString) ||
+            (value->IsString() && static_cast<const JString&>(*value).value_ &&
+             static_cast<const JString&>(*value).value_->size() > kInlineString);
+        children_.push_back(
+            {std::move(value), nameStart_, nameLength_, ownRelease, nested != nullptr});
+        if (nested != nullptr) {
+            inObject_ = nested->IsObject();
+            open_.push_back({nested, children_.size(), names_.size(), inObject_});
+        }
     }
     // Closes the innermost container, storing its children.
     void Close() {
         const Open closing = open_.back();
         open_.pop_back();
+        inObject_ = !open_.empty() && open_.back().isObject;
         const auto first = children_.begin() + static_cast<std::ptrdiff_t>(closing.firstChild);
-        if (closing.container->IsObject()) {
+        const auto count = static_cast<std::size_t>(children_.end() - first);
+        const bool isObject = closing.isObject;
+        std::uint64_t ownRelease = 0;
+        std::size_t droppedBlocks = 0;
+        bool bulk = true;
+        for (std::size_t i = 0; i < count; ++i) {
+            const Child& child = first[static_cast<std::ptrdiff_t>(i)];
+            bool own = child.ownRelease;
+            std::size_t blocks = 1;
+            if (child.container) {
+                const auto& nested = static_cast<const JCollection&>(*child.token);
+                own = !nested.droppable_ || (isObject && child.nameLength > kInlineString);
+                blocks += nested.droppedBlocks_;
+            }
+            if (!own) {
+                droppedBlocks += blocks;
+                continue;
+            }
+            if (i < 64) {
+                ownRelease |= std::uint64_t{1} << i;
+            } else {
+                bulk = false;
+            }
+        }
+        auto& collection = static_cast<JCollection&>(*closing.container);
+        bool indexed = false;
+        if (isObject) {
             auto& object = static_cast<JObject&>(*closing.container);
-            object.members_.reserve(static_cast<std::size_t>(children_.end() - first));
+            object.members_ = JObject::Members(StorageAllocator<JObject::Member>(arena_));
+            object.members_.reserve(count);
             for (auto child = first; child != children_.end(); ++child) {
-                object.Set(std::string_view(names_).substr(child->nameStart, child->nameLength),
-                           std::move(child->token));
+                object.SetInPlace(
+                    std::string_view(names_).substr(child->nameStart, child->nameLength),
+                    std::move(child->token));
             }
             names_.resize(closing.firstName);
+            // A repeated name moved the members away from the children; a
+            // hash index lies outside the arena.
+            if (object.members_.size() != count) bulk = false;
+            indexed = object.index_ != nullptr;
         } else {
             auto& array = static_cast<JArray&>(*closing.container);
-            array.items_.reserve(static_cast<std::size_t>(children_.end() - first));
+            array.items_ = std::vector<JTokenPtr, StorageAllocator<JTokenPtr>>(
+                StorageAllocator<JTokenPtr>(arena_));
+            array.items_.reserve(count);
             for (auto child = first; child != children_.end(); ++child) {
                 array.items_.push_back(std::move(child->token));
             }
         }
         children_.erase(first, children_.end());
+        collection.bulkArena_ = bulk ? arena_ : nullptr;
+        collection.ownRelease_ = ownRelease;
+        collection.droppedBlocks_ = droppedBlocks;
+        collection.droppable_ = bulk && ownRelease == 0 && !indexed;
     }
 
 private:
@@ -169,15 +226,21 @@ private:
         JTokenPtr token;
         std::uint32_t nameStart;
         std::uint32_t nameLength;
+        bool ownRelease;
+        bool container;
     };
     // An open container and where its children and names begin.
     struct Open {
         JToken* container;
         std::size_t firstChild;
         std::size_t firstName;
+        bool isObject;
     };
     std::vector<Child> children_;
     std::vector<Open> open_;
+    // Whether the innermost open container is an object.
+    bool inObject_ = false;
+    TokenArena* arena_;
     std::string names_;
     std::uint32_t nameStart_ = 0;
     std::uint32_t nameLength_ = 0;
@@ -188,7 +251,7 @@ JTokenPtr TreeBuilder::Build(JsonReader& reader, std::size_t textBytes) {
     JTokenPtr root = NewToken(reader, arena);
     if (!root || !(root->IsObject() || root->IsArray())) return root;
 
-    Filling filling(root.get());
+    Filling filling(root.get(), arena.Arena());
     while (!filling.Done()) {
         if (!reader.Read()) throw JsonException("Input doesn't evaluate to proper JSON text");
         const JsonToken token = reader.Token();
@@ -204,8 +267,9 @@ JTokenPtr TreeBuilder::Build(JsonReader& reader, std::size_t textBytes) {
 }
 
 bool TreeBuilder::TryBuild(std::string_view text, JTokenPtr& result) {
-    // What the grammar allows next.
-    enum class Expect { NameOrEnd, Name, Colon, ValueOrEnd, Value, CommaOrEnd };
+    // The grammar is followed by where the code stands: one turn of the
+    // outer loop reads a member or element (or the end of a container just
+    // opened), the inner loop the commas and closing brackets after it.
     try {
         Lexer lexer(text);
         if (!lexer.NextToken()) return false;
@@ -217,62 +281,51 @@ bool TreeBuilder::TryBuild(std::string_view text, JTokenPtr& result) {
         } else {
             root = arena.Make<JArray>();
         }
-        Filling filling(root.get());
-        Expect expect = root->IsObject() ? Expect::NameOrEnd : Expect::ValueOrEnd;
-        while (!filling.Done()) {
+        Filling filling(root.get(), arena.Arena());
+        bool opened = true;
+        for (;;) {
             if (!lexer.NextToken()) return false;
-            const std::int32_t token = lexer.Token();
-            const std::int32_t closing = filling.InObject() ? '}' : ']';
-            switch (expect) {
-                case Expect::NameOrEnd:
-                case Expect::Name:
-                    if (token == kCharSeq) {
-                        filling.Name(lexer.StringValue());
-                        expect = Expect::Colon;
-                    } else if (token == '}' && expect == Expect::NameOrEnd) {
-                        filling.Close();
-                        expect = Expect::CommaOrEnd;
-                    } else {
-                        return false;
-                    }
-                    break;
-                case Expect::Colon:
-                    if (token != ':') return false;
-                    expect = Expect::Value;
-                    break;
-                case Expect::ValueOrEnd:
-                case Expect::Value:
+            std::int32_t token = lexer.Token();
+            const bool inObject = filling.InObject();
+            if (opened && token == (inObject ? '}' : ']')) {
+                filling.Close();
+            } else {
+                if (inObject) {
+                    if (token != kCharSeq) return false;
+                    filling.Name(lexer.StringValue());
+                    if (!lexer.NextToken() || lexer.Token() != ':') return false;
+                    if (!lexer.NextToken()) return false;
+                    token = lexer.Token();
+                }
+                if (token == '{' || token == '[') {
                     if (token == '{') {
                         filling.Add(arena.Make<JObject>());
-                        expect = Expect::NameOrEnd;
-                    } else if (token == '[') {
+                    } else {
                         filling.Add(arena.Make<JArray>());
-                        expect = Expect::ValueOrEnd;
-                    } else if (token == ']' && expect == Expect::ValueOrEnd) {
-                        filling.Close();
-                        expect = Expect::CommaOrEnd;
-                    } else if (JTokenPtr scalar = NewScalar(lexer, arena)) {
-                        filling.Add(std::move(scalar));
-                        expect = Expect::CommaOrEnd;
-                    } else {
-                        return false;
                     }
-                    break;
-                case Expect::CommaOrEnd:
-                    if (token == ',') {
-                        expect = filling.InObject() ? Expect::Name : Expect::Value;
-                    } else if (token == closing) {
-                        filling.Close();
-                    } else {
-                        return false;
-                    }
-                    break;
+                    opened = true;
+                    continue;
+                }
+                JTokenPtr scalar = NewScalar(lexer, arena);
+                if (!scalar) return false;
+                filling.Add(std::move(scalar));
             }
+            for (;;) {
+                if (filling.Done()) {
+                    // The reader looks at one more token after the
+                    // top-level value.
+                    lexer.NextToken();
+                    result = std::move(root);
+                    return true;
+                }
+                if (!lexer.NextToken()) return false;
+                token = lexer.Token();
+                if (token == ',') break;
+                if (token != (filling.InObject() ? '}' : ']')) return false;
+                filling.Close();
+            }
+            opened = false;
         }
-        // The reader looks at one more token after the top-level value.
-        lexer.NextToken();
-        result = std::move(root);
-        return true;
     } catch (const JsonException&) {
         return false;
     }

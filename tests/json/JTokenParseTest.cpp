@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "json/Json.h"
 #include "tests/json/JsonTestSupport.h"
@@ -209,6 +212,71 @@ TEST(JTokenParse, TokensOutliveTheirTreeAndMayBeReleasedOnAnyThread) {
     });
     elsewhere.join();
     EXPECT_EQ(kept->Get("id")->AsInt(), 2);
+}
+
+// Parsed containers drop children they alone hold without visiting them;
+// a child handed out, or stored later, must be released properly instead.
+TEST(JTokenParse, ParsedTreesDropOnlyWhatTheyAloneHold) {
+    const char* const text =
+        R"({"name":"n","list":[1,"two",{"k":3},[4]],)"
+        R"("a member name longer than any inline string":"and a value just as long as that"})";
+    struct Take {
+        const char* way;
+        JTokenPtr (*take)(const JTokenPtr& root);
+    };
+    const Take takes[] = {
+        {"index", [](const JTokenPtr& root) { return (*(*root)["list"])[1]; }},
+        {"path", [](const JTokenPtr& root) { return root->Get("list.2.k"); }},
+        {"ChildAt",
+         [](const JTokenPtr& root) -> JTokenPtr { return (*root)["list"]->AsArray()->ChildAt(3); }},
+        {"array iterator",
+         [](const JTokenPtr& root) { return *std::next((*root)["list"]->AsArray()->begin()); }},
+        {"object iterator", [](const JTokenPtr& root) { return *root->AsObject()->begin(); }},
+        {"collection iterator",
+         [](const JTokenPtr& root) { return *root->AsCollection()->begin(); }},
+        {"Last", [](const JTokenPtr& root) { return (*root)["list"]->AsArray()->Last(); }},
+        {"CopyTo",
+         [](const JTokenPtr& root) {
+             std::vector<JTokenPtr> copy(4);
+             (*root)["list"]->AsArray()->CopyTo(copy, 0);
+             return copy[0];
+         }},
+        {"ToList",
+         [](const JTokenPtr& root) {
+             return (*root)["list"]->AsArray()->ToList([](const JTokenPtr& t) { return t; })[1];
+         }},
+    };
+    for (const Take& take : takes) {
+        SCOPED_TRACE(take.way);
+        JTokenPtr root = JToken::Parse(text);
+        const JTokenPtr kept = take.take(root);
+        const std::string before = kept->ToString();
+        root.reset();
+        EXPECT_EQ(kept.use_count(), 1);
+        EXPECT_EQ(kept->ToString(), before);
+    }
+
+    using Store = void (*)(const JTokenPtr& root, JTokenPtr token);
+    const Store stores[] = {
+        [](const JTokenPtr& root, JTokenPtr token) { root->Set("name", std::move(token)); },
+        [](const JTokenPtr& root, JTokenPtr token) { root->Set("added", std::move(token)); },
+        [](const JTokenPtr& root, JTokenPtr token) { root->Get("list")->Set(0, std::move(token)); },
+        [](const JTokenPtr& root, JTokenPtr token) {
+            root->Get("list")->AsArray()->Add(std::move(token));
+        },
+        [](const JTokenPtr& root, JTokenPtr token) {
+            root->Get("list")->AsArray()->Insert(1, std::move(token));
+        },
+    };
+    for (std::size_t i = 0; i < std::size(stores); ++i) {
+        SCOPED_TRACE(i);
+        JTokenPtr root = JToken::Parse(text);
+        auto stored = std::make_shared<JString>("stored");
+        const std::weak_ptr<JString> watch = stored;
+        stores[i](root, std::move(stored));
+        root.reset();
+        EXPECT_TRUE(watch.expired());
+    }
 }
 
 TEST(JTokenParse, CompactAndPrettyTextsReadBackToTheSameText) {

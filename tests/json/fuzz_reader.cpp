@@ -119,6 +119,40 @@ std::string Outcome(Build build) {
     }
 }
 
+// Ways of taking a child out of a container.
+using Take = JTokenPtr (*)(const JCollection&);
+const Take kTakes[] = {
+    [](const JCollection& c) { return c.ChildAt(static_cast<std::size_t>(c.Count() - 1)); },
+    [](const JCollection& c) { return *c.begin(); },
+    [](const JCollection& c) {
+        if (c.IsArray()) return static_cast<const JArray&>(c).Last();
+        return *static_cast<const JObject&>(c).begin();
+    },
+    [](const JCollection& c) {
+        if (c.IsArray()) return static_cast<const JArray&>(c)[0];
+        const auto& object = static_cast<const JObject&>(c);
+        return object[object.Keys().back()];
+    },
+};
+
+// A token taken a few levels down, by each way in turn, outlives its tree
+// as its only owner.
+void KeepThroughEachAccessor(std::string_view text) {
+    for (const Take take : kTakes) {
+        JTokenPtr kept = JToken::Parse(text);
+        JTokenPtr root = kept;
+        for (int level = 0; level < 4; ++level) {
+            const JCollectionPtr collection = kept->GetCollection();
+            if (!collection || collection->Count() == 0) break;
+            kept = take(*collection);
+        }
+        const std::string before = kept->ToString();
+        root.reset();
+        if (kept != root && kept.use_count() != 1) Fail("kept token shared with a dropped tree");
+        if (kept->ToString() != before) Fail("kept token changed with its tree");
+    }
+}
+
 void ReadThrough(std::string_view text, bool comments, bool singleQuotes) {
     JsonReader reader(text);
     reader.SetAllowComments(comments);
@@ -169,6 +203,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         root.reset();
         static_cast<void>(kept->ToString());
+        KeepThroughEachAccessor(text);
     }
 
     // Parse builds straight from the lexer; the pull reader's way must give
