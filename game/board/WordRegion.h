@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/Behaviour.h"
+#include "engine/Context.h"
 #include "engine/Math.h"
 #include "game/level/GameLevel.h"
 
@@ -26,7 +27,7 @@ public:
     static constexpr const char* kNotEnoughStars = "Not enough stars";
     static constexpr double kShopDelay = 0.8;
 
-    static inline WordRegion* instance = nullptr;
+    static constexpr engine::InstancePtr<WordRegion> instance{};
 
     TextPreview* textPreview = nullptr;
     Compliment* compliment = nullptr;
