@@ -23,6 +23,7 @@
 #include "client/core/BaseModule.h"
 #include "client/native/NativeDelegate.h"
 #include "client/native/NativeObject.h"
+#include "engine/Context.h"
 #include "json/JObject.h"
 
 namespace VelaPlugin {
@@ -92,7 +93,7 @@ public:
     void CleanNotification();
 
     // Shows a URL as a QR code in TV mode; set by the QR dialog's owner.
-    static inline std::function<void(const std::string&)> QRCodeOpener;
+    static constexpr engine::ContextValue<std::function<void(const std::string&)>> QRCodeOpener{};
 
     // Forgets the class-wide plug-in handle and device id, as in a new
     // process (tests that install another platform).

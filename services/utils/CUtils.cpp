@@ -5,6 +5,7 @@
 #include <cmath>
 #include <ctime>
 
+#include "engine/Context.h"
 #include "engine/Engine.h"
 #include "engine/PlayerPrefs.h"
 #include "json/NumberText.h"
@@ -18,8 +19,10 @@ std::function<double()>& Clock() {
 }
 
 CUtils::SceneLoader& Loader() {
-    static CUtils::SceneLoader loader;
-    return loader;
+    struct Slot {
+        CUtils::SceneLoader loader;
+    };
+    return engine::Context::Current().Get<Slot>().loader;
 }
 
 double LocalNow() {
