@@ -33,7 +33,8 @@ public:
     AudioDevice(const AudioDevice&) = delete;
     AudioDevice& operator=(const AudioDevice&) = delete;
 
-    // The installed device, or the built-in null device when none is.
+    // The device installed in the current game context, or that context's
+    // built-in null device (a recorder) when none is.
     static AudioDevice& Current();
     // `device` is not owned and must outlive the installation; null returns
     // to the built-in null device.

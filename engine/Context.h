@@ -9,7 +9,8 @@
 // has exactly one context.
 //
 // Slots are made on first use and destroyed with the context, newest first.
-// Main thread only.
+// A context an engine is to run in is made with std::make_shared. Main
+// thread only.
 
 #include "engine/Context.h"
 
@@ -53,12 +54,12 @@ public:
     }
 
     // The value of type T kept for `key` (the address of a ContextValue),
-    // value-made on first use.
-    template <class T>
-    T& Keyed(const void* key) {
+    // made from `init` on first use.
+    template <class T, class... A>
+    T& Keyed(const void* key, A&&... init) {
         auto it = keyed_.find(key);
         if (it != keyed_.end()) return *static_cast<T*>(it->second.get());
-        auto made = std::make_shared<T>();
+        auto made = std::make_shared<T>(std::forward<A>(init)...);
         T& ref = *made;
         keyed_.emplace(key, made);
         order_.push_back(std::move(made));
@@ -105,14 +106,24 @@ public:
 };
 
 // A class-wide value (a counter, a hook, a signal) whose storage lives in
-// the current context; it starts value-initialised in each context.
-// Declared as `static constexpr engine::ContextValue<T> name{};` and used
-// like a T: assigned, read, called when T is callable, members through ->.
-template <class T>
+// the current context; it starts value-initialised in each context, or
+// made from the initial value given at the declaration (a literal of type
+// Init). Declared as `static constexpr engine::ContextValue<T> name{};` or
+// `static constexpr engine::ContextValue<int, int> name{-1};` and used like
+// a T: assigned, read, called when T is callable, members through ->.
+struct ValueInit {};
+
+template <class T, class Init = ValueInit>
 class ContextValue {
 public:
     constexpr ContextValue() = default;
-    T& get() const { return Context::Current().Keyed<T>(this); }
+    constexpr explicit ContextValue(Init init) : init_(init) {}
+    T& get() const {
+        if constexpr (std::is_same_v<Init, ValueInit>)
+            return Context::Current().Keyed<T>(this);
+        else
+            return Context::Current().Keyed<T>(this, init_);
+    }
     operator T&() const { return get(); }
     T* operator->() const { return &get(); }
     template <class U>
@@ -120,19 +131,23 @@ public:
         get() = std::forward<U>(value);
         return *this;
     }
-    explicit operator bool() const
-        requires std::is_constructible_v<bool, T&>
-    {
+    explicit operator bool() const requires std::is_constructible_v<bool, T&> {
         return static_cast<bool>(get());
     }
+    template <class U>
+    bool operator==(const U& other) const requires requires(const T& t, const U& u) {
+        t == u;
+    }
+    { return get() == other; }
     template <class... A>
-    decltype(auto) operator()(A&&... args) const
-        requires std::is_invocable_v<T&, A...>
-    {
+    decltype(auto) operator()(A&&... args) const requires std::is_invocable_v<T&, A...> {
         return get()(std::forward<A>(args)...);
     }
     ContextValue(const ContextValue&) = delete;
     ContextValue& operator=(const ContextValue&) = delete;
+
+private:
+    Init init_{};
 };
 
 }  // namespace engine
