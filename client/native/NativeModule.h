@@ -1,6 +1,6 @@
 #pragma once
 // NativeModule: the only way to the device plug-in. It calls named methods
-// on the plug-in's single instance (obtained once per process through the
+// on the plug-in's single instance (obtained once per game context through the
 // static method "ins" of "com.lumora.NativePluginBase") and receives the
 // answers through the dispatcher (NativeDelegate) that Init creates; the
 // answers are matched by callback id, unsolicited notifications arrive as
