@@ -11,6 +11,8 @@
 #include <string>
 #include <variant>
 
+#include "engine/Context.h"
+
 namespace engine {
 
 class AnalyticsSink {
@@ -27,11 +29,11 @@ public:
     // `params` absent: the event carries no parameters.
     virtual void Event(const std::string& id, const std::optional<Params>& params) = 0;
 
-    static AnalyticsSink* Current() { return current_.get(); }
+    static AnalyticsSink* Current() { return current_->get(); }
     static void SetCurrent(std::shared_ptr<AnalyticsSink> s) { current_ = std::move(s); }
 
 private:
-    static inline std::shared_ptr<AnalyticsSink> current_;
+    static constexpr engine::ContextValue<std::shared_ptr<AnalyticsSink>> current_{};
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "engine/AudioRecorder.h"
+#include "engine/Context.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 
@@ -10,21 +11,22 @@ namespace engine {
 
 namespace {
 
-AudioDevice*& Installed() {
-    static AudioDevice* device = nullptr;
-    return device;
-}
+// Per game context: the installed device, and the recorder that plays
+// while none is.
+struct Output {
+    AudioDevice* installed = nullptr;
+    AudioRecorder fallback;
+};
 
 }  // namespace
 
 AudioDevice& AudioDevice::Current() {
-    static AudioRecorder fallback;
-    AudioDevice* d = Installed();
-    return d ? *d : fallback;
+    Output& out = Context::Current().Get<Output>();
+    return out.installed ? *out.installed : out.fallback;
 }
 
 void AudioDevice::Install(AudioDevice* device) {
-    Installed() = device;
+    Context::Current().Get<Output>().installed = device;
 }
 
 ClipPtr AudioDevice::LoadClip(const std::string& path) {

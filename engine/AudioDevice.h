@@ -10,9 +10,10 @@
 // lookups return null thereafter and playing null is silence, so the game
 // keeps running without that sound.
 //
-// The current device is a process-wide setting like the settings store
-// facade: the app installs the real device after opening it; until then,
-// and in tests, a recording null device stands in. Main thread only.
+// The current device is a setting of the game context (engine::Context),
+// like the settings store facade: the app installs the real device after
+// opening it; until then, and in tests, the context's recording null device
+// stands in. Main thread only.
 
 #include <cstdint>
 #include <map>
@@ -33,7 +34,8 @@ public:
     AudioDevice(const AudioDevice&) = delete;
     AudioDevice& operator=(const AudioDevice&) = delete;
 
-    // The installed device, or the built-in null device when none is.
+    // The device installed in the current game context, or that context's
+    // built-in null device (a recorder) when none is.
     static AudioDevice& Current();
     // `device` is not owned and must outlive the installation; null returns
     // to the built-in null device.

@@ -6,28 +6,75 @@
 #include "engine/FocusNavigator.h"
 #include "engine/FrameGuard.h"
 #include "engine/Log.h"
+#include "engine/PlayerPrefs.h"
 #include "engine/SceneRenderer.h"
 
 namespace engine {
 
-Engine::Engine(Vec2 screenSize)
-    : events_(std::make_unique<EventSystem>(*this)),
+Engine::Engine(Vec2 screenSize, std::shared_ptr<Context> context)
+    : context_(context ? std::move(context) : Context::Current().shared_from_this()),
+      ownsContext_(context_.get() != &Context::Process() && context_.get() != &Context::Current()),
+      events_(std::make_unique<EventSystem>(*this)),
       focus_(std::make_unique<FocusNavigator>(*this)),
       settings_(std::make_unique<SettingsStore>()),
       screenSize_(screenSize) {
     sceneRoot_ = MakeRoot("Scene");
     persistentRoot_ = MakeRoot("Persistent");
-    previous_ = current_;
+    previous_ = newest_;
+    newest_ = this;
     current_ = this;
+    Context::MakeCurrent(context_.get());
+    if (ownsContext_) PlayerPrefs::Bind(settings_.get());
+}
+
+void Engine::SetSettings(std::unique_ptr<SettingsStore> store) {
+    settings_ = std::move(store);
+    if (ownsContext_) {
+        Scope scope(*this);
+        PlayerPrefs::Bind(settings_.get());
+    }
 }
 
 Engine::~Engine() {
-    // Deliver OnDisable / OnDestroy to everything still alive.
-    for (Node* root : {persistentRoot_.get(), sceneRoot_.get()}) {
-        while (!root->children_.empty())
-            DestroyNow(root->children_.back().get());
+    {
+        // Deliver OnDisable / OnDestroy to everything still alive, in this
+        // engine's own context.
+        Scope scope(*this);
+        for (Node* root : {persistentRoot_.get(), sceneRoot_.get()}) {
+            while (!root->children_.empty())
+                DestroyNow(root->children_.back().get());
+        }
     }
-    if (current_ == this) current_ = previous_;
+    for (Engine** link = &newest_; *link; link = &(*link)->previous_) {
+        if (*link == this) {
+            *link = previous_;
+            break;
+        }
+    }
+    if (current_ == this) {
+        current_ = newest_;
+        Context::MakeCurrent(newest_ ? newest_->context_.get() : nullptr);
+    }
+}
+
+bool Engine::Alive(const Engine* e) {
+    for (const Engine* it = newest_; it; it = it->previous_)
+        if (it == e) return true;
+    return false;
+}
+
+Engine::Scope::Scope(Engine& engine)
+    : engine_(&engine), before_(current_), beforeContext_(&Context::Current()) {
+    current_ = engine_;
+    Context::MakeCurrent(engine_->context_.get());
+}
+
+Engine::Scope::~Scope() {
+    // The engine that was current may have gone meanwhile; the newest one
+    // alive takes its place then.
+    Engine* back = Alive(before_) ? before_ : newest_;
+    current_ = back;
+    Context::MakeCurrent(back == before_ ? beforeContext_ : back ? back->context_.get() : nullptr);
 }
 
 std::unique_ptr<Node> Engine::MakeRoot(const std::string& name) {
@@ -52,6 +99,7 @@ Node* Engine::CreateNode(const std::string& name, Node* parent) {
 // Frame ----------------------------------------------------------------------
 
 void Engine::Tick(double realDt) {
+    Scope running(*this);
     if (realDt < 0) realDt = 0;
     inFrame_ = true;
     struct EndOfFrame {
@@ -290,6 +338,7 @@ void Engine::DoLoadScene(int index) {
 
 void Engine::Pause(bool paused) {
     if (paused_ == paused) return;
+    Scope running(*this);
     paused_ = paused;
     std::vector<Behaviour*> list(behaviours_.begin(), behaviours_.end());
     for (Behaviour* b : list)
@@ -300,6 +349,7 @@ void Engine::Pause(bool paused) {
 
 void Engine::Quit() {
     if (quitDelivered_) return;
+    Scope running(*this);
     quitDelivered_ = true;
     std::vector<Behaviour*> list(behaviours_.begin(), behaviours_.end());
     for (Behaviour* b : list)
@@ -311,6 +361,7 @@ void Engine::Quit() {
 // Rendering ------------------------------------------------------------------
 
 void Engine::Render(Renderer& renderer, Color clear) {
+    Scope running(*this);
     SceneRenderer::Draw(*this, renderer, clear);
 }
 

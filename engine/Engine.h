@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Context.h"
 #include "engine/Input.h"
 #include "engine/Node.h"
 #include "engine/Scheduler.h"
@@ -33,11 +34,29 @@ public:
     static constexpr Vec2 kReferenceSize{1080, 1920};
     using SceneBuilder = std::function<void(Engine&, Node* root)>;
 
-    explicit Engine(Vec2 screenSize = kReferenceSize);
+    // Runs in `context`, or when null in the context current at creation
+    // (the process context, unless another engine's own one is current).
+    explicit Engine(Vec2 screenSize = kReferenceSize, std::shared_ptr<Context> context = nullptr);
     ~Engine();
-    // The most recently created engine still alive: the one static game
-    // utilities (scene changes, delayed calls without a host) act on.
+    // The running engine: the one inside Tick, Pause, Quit or a Scope, else
+    // the most recently created one still alive. Static game utilities
+    // (scene changes, delayed calls without a host) act on it.
     static Engine* Current() { return current_; }
+    Context& context() { return *context_; }
+    // Makes an engine and its context current until the scope ends, so that
+    // calls between frames reach that game.
+    class Scope {
+    public:
+        explicit Scope(Engine& engine);
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        Engine* engine_;
+        Engine* before_;
+        Context* beforeContext_;
+    };
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
@@ -92,7 +111,9 @@ public:
 
     // Settings store (an unbacked in-memory store until one is attached).
     SettingsStore& settings() { return *settings_; }
-    void SetSettings(std::unique_ptr<SettingsStore> store) { settings_ = std::move(store); }
+    // With a context of its own the engine binds its store there as the
+    // PlayerPrefs store (the process context's binding is the app's).
+    void SetSettings(std::unique_ptr<SettingsStore> store);
 
     // Rendering --------------------------------------------------------------
     void Render(Renderer& renderer, Color clear = {0, 0, 0, 1});
@@ -119,8 +140,13 @@ private:
     void EnableBehaviour(Behaviour* b);
     void DisableBehaviour(Behaviour* b);
 
+    static bool Alive(const Engine* e);
+
     static inline Engine* current_ = nullptr;
-    Engine* previous_ = nullptr;
+    static inline Engine* newest_ = nullptr;  // the alive engines, newest first
+    Engine* previous_ = nullptr;              // the next older alive engine
+    std::shared_ptr<Context> context_;
+    bool ownsContext_;  // given a context no other running game uses
 
     Time time_;
     Input input_;

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/Context.h"
+
 namespace engine {
 
 class LocalNotifications {
@@ -23,11 +25,11 @@ public:
     // Cancels every notification this app has scheduled and not yet shown.
     virtual void CancelAll() = 0;
 
-    static LocalNotifications* Current() { return current_.get(); }
+    static LocalNotifications* Current() { return current_->get(); }
     static void SetCurrent(std::shared_ptr<LocalNotifications> n) { current_ = std::move(n); }
 
 private:
-    static inline std::shared_ptr<LocalNotifications> current_;
+    static constexpr engine::ContextValue<std::shared_ptr<LocalNotifications>> current_{};
 };
 
 }  // namespace engine

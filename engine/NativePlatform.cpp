@@ -1,12 +1,15 @@
 #include "engine/NativePlatform.h"
 
+#include "engine/Context.h"
 #include "engine/NativeError.h"
 
 namespace VelaPlugin {
 
 std::shared_ptr<NativePlatform>& NativePlatform::Slot() {
-    static std::shared_ptr<NativePlatform> slot;
-    return slot;
+    struct Installed {
+        std::shared_ptr<NativePlatform> platform;
+    };
+    return engine::Context::Current().Get<Installed>().platform;
 }
 
 void NativePlatform::Install(std::shared_ptr<NativePlatform> platform) {

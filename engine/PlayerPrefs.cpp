@@ -1,23 +1,26 @@
 #include "engine/PlayerPrefs.h"
 
+#include "engine/Context.h"
+
 namespace engine {
 namespace {
 
-SettingsStore* gBound = nullptr;
-
-SettingsStore& Internal() {
-    static SettingsStore store;
-    return store;
-}
+// Per game: the bound store, and the in-memory one that stands in while
+// nothing is bound.
+struct Binding {
+    SettingsStore* bound = nullptr;
+    SettingsStore internal;
+};
 
 }  // namespace
 
 void PlayerPrefs::Bind(SettingsStore* store) {
-    gBound = store;
+    Context::Current().Get<Binding>().bound = store;
 }
 
 SettingsStore& PlayerPrefs::Store() {
-    return gBound != nullptr ? *gBound : Internal();
+    Binding& b = Context::Current().Get<Binding>();
+    return b.bound != nullptr ? *b.bound : b.internal;
 }
 
 }  // namespace engine

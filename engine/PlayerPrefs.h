@@ -1,9 +1,11 @@
 #pragma once
 // Static facade over the per-installation settings store, the one way the
-// preference layers reach it. The app binds the engine's store at start-up
-// and tests bind their own; while nothing is bound, an internal in-memory
-// store stands in, so code that runs early or in a tool never needs a null
-// check. Main thread only, like the store itself.
+// preference layers reach it. The binding belongs to the current game
+// context (Context): the app binds the engine's store at start-up, tests
+// bind their own, and an engine with a context of its own binds its store
+// there. While nothing is bound, an in-memory store of that context stands
+// in, so code that runs early or in a tool never needs a null check. Main
+// thread only, like the store itself.
 
 #include <cstdint>
 #include <string>
@@ -16,8 +18,9 @@ class PlayerPrefs {
 public:
     PlayerPrefs() = delete;
 
-    // Routes every call to `store` (not owned; it must outlive the binding).
-    // Null returns to the internal in-memory store.
+    // Routes every call made in the current context to `store` (not owned;
+    // it must outlive the binding). Null returns to the context's in-memory
+    // store.
     static void Bind(SettingsStore* store);
     static SettingsStore& Store();
 

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/Context.h"
+
 namespace engine {
 
 class WebRequest {
@@ -68,7 +70,7 @@ public:
     static void SetCurrent(WebClient* c) { current_ = c; }
 
 private:
-    static inline WebClient* current_ = nullptr;
+    static constexpr engine::InstancePtr<WebClient> current_{};
 };
 
 }  // namespace engine

@@ -19,6 +19,7 @@
 #include <string>
 
 #include "client/config/IBuildConfig.h"
+#include "engine/Context.h"
 #include "json/IToJson.h"
 #include "json/JObject.h"
 
@@ -59,7 +60,7 @@ public:
     bool TVMode = false;
     // Set by the program for the TV build: TVMode is on whatever the
     // packaged file says.
-    static inline bool TVBuild = false;
+    static constexpr engine::ContextValue<bool> TVBuild{};
     bool Log = false;
     bool ShowFPS = false;
 

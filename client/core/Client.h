@@ -28,6 +28,7 @@
 
 #include "client/core/BaseModule.h"
 #include "engine/Behaviour.h"
+#include "engine/Context.h"
 
 namespace VelaPlugin {
 
@@ -45,7 +46,7 @@ public:
     using Callback = std::function<void()>;
 
     // The single instance; set by Create, cleared at shutdown.
-    static inline Client* Ins = nullptr;
+    static constexpr engine::InstancePtr<Client> Ins{};
 
     // A new object "Client" surviving scene loads, with a Client whose
     // configuration is loaded; it becomes Ins. A configuration that cannot

@@ -10,13 +10,14 @@
 // address only, so no cast touches a half-built or half-destroyed object.
 
 #include "engine/Behaviour.h"
+#include "engine/Context.h"
 
 namespace VelaPlugin {
 
 template <class T>
 class Singleton : public engine::Behaviour {
 public:
-    static inline T* Ins = nullptr;
+    static constexpr engine::InstancePtr<T> Ins{};
 
     void Awake() override {
         Ins = static_cast<T*>(this);
@@ -31,7 +32,7 @@ private:
         current_ = nullptr;
         Ins = nullptr;
     }
-    static inline Singleton* current_ = nullptr;
+    static constexpr engine::InstancePtr<Singleton> current_{};
 };
 
 }  // namespace VelaPlugin

@@ -3,13 +3,16 @@
 #include <utility>
 
 #include "client/events/EventModule.h"
+#include "engine/Context.h"
 
 namespace VelaPlugin {
 
 namespace {
 std::function<EventModule*()>& Source() {
-    static std::function<EventModule*()> source;
-    return source;
+    struct ModuleSource {
+        std::function<EventModule*()> source;
+    };
+    return engine::Context::Current().Get<ModuleSource>().source;
 }
 }  // namespace
 

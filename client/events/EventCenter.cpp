@@ -1,13 +1,17 @@
 #include "client/events/EventCenter.h"
 
+#include "engine/Context.h"
+
 #include <cxxabi.h>
 
 #include <cstdlib>
 
 std::map<EventDefine, std::unique_ptr<EventCenter::Entry>>& EventCenter::Table() {
-    // Made on first use, lives for the process.
-    static std::map<EventDefine, std::unique_ptr<Entry>> table;
-    return table;
+    // Class-wide for the game: one table per context, made on first use.
+    struct Listeners {
+        std::map<EventDefine, std::unique_ptr<Entry>> table;
+    };
+    return engine::Context::Current().Get<Listeners>().table;
 }
 
 size_t EventCenter::ListenerCount(EventDefine eventType) {

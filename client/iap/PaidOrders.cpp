@@ -4,6 +4,7 @@
 #include <exception>
 #include <utility>
 
+#include "engine/Context.h"
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
 #include "json/Json.h"
@@ -94,8 +95,10 @@ void Save() {
 }
 
 PaidOrders::Creditor& CreditorSlot() {
-    static PaidOrders::Creditor creditor;
-    return creditor;
+    struct Slot {
+        PaidOrders::Creditor creditor;
+    };
+    return engine::Context::Current().Get<Slot>().creditor;
 }
 
 bool Contains(const std::vector<std::string>& ids, const std::string& id) {
@@ -108,8 +111,10 @@ bool ServiceId(const std::string& id) {
 }
 
 bool& Crediting() {
-    static bool crediting = false;
-    return crediting;
+    struct Flag {
+        bool crediting = false;
+    };
+    return engine::Context::Current().Get<Flag>().crediting;
 }
 
 }  // namespace

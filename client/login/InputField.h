@@ -21,6 +21,7 @@
 #include <string_view>
 
 #include "engine/Behaviour.h"
+#include "engine/Context.h"
 #include "engine/Math.h"
 #include "engine/PointerHandler.h"
 
@@ -54,7 +55,7 @@ public:
     // focus (the key is then the platform's to use).
     static bool Backspace();
     // Called with the newly focused field, and with null when focus is gone.
-    static inline std::function<void(InputField*)> onFocusChanged;
+    static constexpr engine::ContextValue<std::function<void(InputField*)>> onFocusChanged{};
 
     ContentType contentType = ContentType::Standard;
     size_t characterLimit = 32;
@@ -91,7 +92,7 @@ private:
     void Changed();
     void Refresh();
 
-    static inline InputField* focused_ = nullptr;
+    static constexpr engine::InstancePtr<InputField> focused_{};
     std::string text_;
     engine::Shape* box_ = nullptr;
     engine::Text* label_ = nullptr;

@@ -3,6 +3,7 @@
 #include "client/config/ClientConfig.h"
 #include "client/core/Client.h"
 #include "client/native/NativeModule.h"
+#include "engine/Context.h"
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
 #include "online/crypto/SecurePrefs.h"
@@ -49,16 +50,22 @@ std::string Setting(const char* key) {
 // State ------------------------------------------------------------------------
 
 std::string& TarnPassLogin::AppIDSlot() {
-    static std::string s;
-    return s;
+    struct AppID {
+        std::string value;
+    };
+    return engine::Context::Current().Get<AppID>().value;
 }
 std::string& TarnPassLogin::OpenIDSlot() {
-    static std::string s;
-    return s;
+    struct OpenID {
+        std::string value;
+    };
+    return engine::Context::Current().Get<OpenID>().value;
 }
 std::string& TarnPassLogin::TokenSlot() {
-    static std::string s;
-    return s;
+    struct Token {
+        std::string value;
+    };
+    return engine::Context::Current().Get<Token>().value;
 }
 
 void TarnPassLogin::ResetForTests() {

@@ -6,6 +6,7 @@
 #include "client/core/Client.h"
 #include "client/core/Defines.h"
 #include "client/native/AndroidDelegate.h"
+#include "engine/Context.h"
 #include "engine/Log.h"
 #include "engine/NativeError.h"
 #include "engine/NativePlatform.h"
@@ -18,8 +19,10 @@ using Data::Json::JObject;
 // Class-wide state ------------------------------------------------------------
 
 std::shared_ptr<NativeObject>& NativeModule::PluginSlot() {
-    static std::shared_ptr<NativeObject> plugin;
-    return plugin;
+    struct Plugin {
+        std::shared_ptr<NativeObject> handle;
+    };
+    return engine::Context::Current().Get<Plugin>().handle;
 }
 
 // Obtained once, on first use; every later call reuses it.
@@ -31,8 +34,10 @@ NativeObject& NativeModule::Plugin() {
 }
 
 std::string& NativeModule::CachedDeviceID() {
-    static std::string id;
-    return id;
+    struct DeviceID {
+        std::string value;
+    };
+    return engine::Context::Current().Get<DeviceID>().value;
 }
 
 void NativeModule::ResetForTests() {

@@ -1,6 +1,6 @@
 #pragma once
 // NativeModule: the only way to the device plug-in. It calls named methods
-// on the plug-in's single instance (obtained once per process through the
+// on the plug-in's single instance (obtained once per game context through the
 // static method "ins" of "com.lumora.NativePluginBase") and receives the
 // answers through the dispatcher (NativeDelegate) that Init creates; the
 // answers are matched by callback id, unsolicited notifications arrive as
@@ -22,6 +22,7 @@
 
 #include "client/core/BaseModule.h"
 #include "client/native/NativeDelegate.h"
+#include "engine/Context.h"
 #include "engine/NativeObject.h"
 #include "json/JObject.h"
 
@@ -92,7 +93,7 @@ public:
     void CleanNotification();
 
     // Shows a URL as a QR code in TV mode; set by the QR dialog's owner.
-    static inline std::function<void(const std::string&)> QRCodeOpener;
+    static constexpr engine::ContextValue<std::function<void(const std::string&)>> QRCodeOpener{};
 
     // Forgets the class-wide plug-in handle and device id, as in a new
     // process (tests that install another platform).

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/Behaviour.h"
+#include "engine/Context.h"
 #include "engine/Math.h"
 #include "game/level/GameLevel.h"
 #include "game/puzzle/Puzzle.h"
@@ -29,7 +30,7 @@ public:
     static constexpr const char* kNotEnoughStars = "Not enough stars";
     static constexpr double kShopDelay = 0.8;
 
-    static inline WordRegion* instance = nullptr;
+    static constexpr engine::InstancePtr<WordRegion> instance{};
 
     TextPreview* textPreview = nullptr;
     Compliment* compliment = nullptr;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/Context.h"
 #include "services/prefs/CPrefs.h"
 #include "services/prefs/CryptoPrefsX.h"
 #include "services/prefs/GameState.h"
@@ -21,9 +22,16 @@ constexpr const char* kMonths[] = {"January", "February", "March",     "April", 
                                    "July",    "August",   "September", "October", "November",
                                    "December"};
 
-// Daily play: the day on the play screen and the position it replaced.
-std::optional<int> playingDay;
-DailyPuzzle::Level savedPosition;
+// Daily play, per game context: the day on the play screen and the
+// position it replaced.
+struct Playing {
+    std::optional<int> day;
+    DailyPuzzle::Level savedPosition;
+};
+
+Playing& Play() {
+    return engine::Context::Current().Get<Playing>();
+}
 
 std::string Two(int v) {
     return (v < 10 ? "0" : "") + std::to_string(v);
@@ -152,18 +160,19 @@ void DailyPuzzle::SaveExtraWords(int day, const std::vector<std::string>& words)
 }
 
 bool DailyPuzzle::IsPlaying() {
-    return playingDay.has_value();
+    return Play().day.has_value();
 }
 
 int DailyPuzzle::PlayingDay() {
-    return playingDay.value_or(-1);
+    return Play().day.value_or(-1);
 }
 
 void DailyPuzzle::Begin(int day) {
-    if (!playingDay)
-        savedPosition = {GameState::currentWorld, GameState::currentSubWorld,
-                         GameState::currentLevel};
-    playingDay = day;
+    Playing& p = Play();
+    if (!p.day)
+        p.savedPosition = {GameState::currentWorld, GameState::currentSubWorld,
+                           GameState::currentLevel};
+    p.day = day;
     Level l = LevelFor(day);
     GameState::currentWorld = l.world;
     GameState::currentSubWorld = l.subWorld;
@@ -171,11 +180,12 @@ void DailyPuzzle::Begin(int day) {
 }
 
 void DailyPuzzle::End() {
-    if (!playingDay) return;
-    playingDay.reset();
-    GameState::currentWorld = savedPosition.world;
-    GameState::currentSubWorld = savedPosition.subWorld;
-    GameState::currentLevel = savedPosition.level;
+    Playing& p = Play();
+    if (!p.day) return;
+    p.day.reset();
+    GameState::currentWorld = p.savedPosition.world;
+    GameState::currentSubWorld = p.savedPosition.subWorld;
+    GameState::currentLevel = p.savedPosition.level;
 }
 
 std::string DailyPuzzle::MonthName(int month) {

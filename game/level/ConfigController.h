@@ -5,11 +5,12 @@
 // parses as an object; otherwise the authored record stays.
 
 #include "engine/Behaviour.h"
+#include "engine/Context.h"
 #include "game/level/GameConfig.h"
 
 class ConfigController : public engine::Behaviour {
 public:
-    static inline ConfigController* instance = nullptr;
+    static constexpr engine::InstancePtr<ConfigController> instance{};
 
     GameConfig config = GameConfig::Authored();
 

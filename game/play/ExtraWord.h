@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/Behaviour.h"
+#include "engine/Context.h"
 
 namespace engine {
 class AlphaGroup;
@@ -26,7 +27,7 @@ public:
     static constexpr double kMessageFadeSeconds = 0.3;
     static constexpr double kMessageHoldSeconds = 0.5;
 
-    static inline ExtraWord* instance = nullptr;
+    static constexpr engine::InstancePtr<ExtraWord> instance{};
 
     std::vector<std::string> extraWords;
     engine::Node* existMessage = nullptr;

@@ -7,11 +7,15 @@
 #include <functional>
 #include <string>
 
+#include "engine/Context.h"
+
 class GameSounds {
 public:
     GameSounds() = delete;
 
-    static inline std::function<void(const std::string& name, float volume)> player;
+    static constexpr engine::ContextValue<
+        std::function<void(const std::string& name, float volume)>>
+        player{};
 
     // The sound file of the effects that have no clip of their own in the
     // sound player ("Wrong", "Bonus", "LetterN"); empty for the others.

@@ -21,6 +21,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/Context.h"
 #include "engine/Math.h"
 #include "game/daily/DailyPuzzle.h"
 #include "game/level/GameLevel.h"
@@ -43,7 +44,7 @@ public:
 
     MainController() { sceneName = "Play"; }
 
-    static inline MainController* instance = nullptr;
+    static constexpr engine::InstancePtr<MainController> instance{};
 
     int world = 0, subWorld = 0, level = 0;
     std::optional<GameLevel> gameLevel;

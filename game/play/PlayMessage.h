@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/Behaviour.h"
+#include "engine/Context.h"
 #include "engine/Scheduler.h"
 
 namespace engine {
@@ -19,7 +20,7 @@ public:
     static constexpr double kStay = 1.2;
     static constexpr double kFadeOut = 0.6;
 
-    static inline PlayMessage* instance = nullptr;
+    static constexpr engine::InstancePtr<PlayMessage> instance{};
 
     engine::Text* label = nullptr;
 

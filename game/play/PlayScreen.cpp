@@ -6,6 +6,7 @@
 #include "engine/Animator.h"
 #include "engine/Button.h"
 #include "engine/Canvas.h"
+#include "engine/Context.h"
 #include "engine/Ease.h"
 #include "engine/Engine.h"
 #include "engine/Shape.h"
@@ -60,10 +61,12 @@ using ScreenKit::Shadow;
 using ScreenKit::TopBox;
 
 constexpr int kOverlayOrder = 40;
-// The layout being built (portrait or landscape).
-const PlayScreen::Spots* gSpots = &PlayScreen::kPortrait;
+// The layout being built (portrait or landscape), per game context.
+struct Layout {
+    const PlayScreen::Spots* spots = &PlayScreen::kPortrait;
+};
 const PlayScreen::Spots& S() {
-    return *gSpots;
+    return *engine::Context::Current().Get<Layout>().spots;
 }
 constexpr int kDialogOrder = 50;
 
@@ -300,7 +303,7 @@ Node* BuildLoadError(Node* root) {
 }  // namespace
 
 void PlayScreen::Build(engine::Engine& /*engine*/, Node* root) {
-    gSpots = &SpotsFor(root->Size());
+    engine::Context::Current().Get<Layout>().spots = &SpotsFor(root->Size());
     // The controller first: the configuration is in place before anything
     // reads it.
     Node* control = root->AddChild("PlayController");
@@ -310,7 +313,7 @@ void PlayScreen::Build(engine::Engine& /*engine*/, Node* root) {
     main->landscapeLayout = SpotsFor(root->Size()).landscape;
 
     // The calm sky of the level's world, as on the menu screens.
-    ScreenKit::Sky(root, std::clamp(GameState::currentWorld, 0, Const::NUM_WORLD - 1));
+    ScreenKit::Sky(root, std::clamp<int>(GameState::currentWorld, 0, Const::NUM_WORLD - 1));
     BuildTopBar(root);
     WordRegion* board = BuildBoard(root);
     TextPreview* preview = BuildPreview(root);

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "engine/Behaviour.h"
+#include "engine/Context.h"
 
 namespace engine {
 class Text;
@@ -20,7 +21,7 @@ class RubyFly;
 
 class SceneTemplates : public engine::Behaviour {
 public:
-    static inline SceneTemplates* instance = nullptr;
+    static constexpr engine::InstancePtr<SceneTemplates> instance{};
 
     // Each makes a new object under `parent` and returns it.
     std::function<engine::Text*(engine::Node* parent)> letter;

@@ -19,6 +19,7 @@
 #include <string>
 
 #include "engine/Behaviour.h"
+#include "engine/Context.h"
 #include "engine/WebRequest.h"
 
 namespace engine {
@@ -37,7 +38,7 @@ public:
     // Plain setting holding the remote text's address ("" = none).
     static constexpr const char* kTextUrlKey = "FADER_TEXT_URL";
 
-    static inline ScreenFader* instance = nullptr;
+    static constexpr engine::InstancePtr<ScreenFader> instance{};
 
     engine::Animator* animator = nullptr;
     // Covers the screen; blocks input while enabled.

@@ -10,14 +10,15 @@
 #include <string>
 
 #include "engine/Behaviour.h"
+#include "engine/Context.h"
 
 class SocialRegion : public engine::Behaviour {
 public:
     static constexpr float kSlideSeconds = 0.3f;
     // Opens a page link; false when it could not be opened. Installed by the
     // app.
-    static inline std::function<bool(const std::string& url)> openPage;
-    static inline SocialRegion* instance = nullptr;
+    static constexpr engine::ContextValue<std::function<bool(const std::string& url)>> openPage{};
+    static constexpr engine::InstancePtr<SocialRegion> instance{};
 
     bool isShowing = false;
     // The panel that slides in from the right edge (rectangle node).

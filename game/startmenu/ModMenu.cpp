@@ -1,6 +1,5 @@
 #include "game/startmenu/ModMenu.h"
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <exception>
@@ -17,6 +16,7 @@
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "engine/Shape.h"
+#include "engine/TimeAndChance.h"
 #include "engine/Text.h"
 #include "game/scene/ScreenKit.h"
 #include "game/scene/Theme.h"
@@ -169,8 +169,7 @@ void ModMenu::InstallHooks() {
 
 int64_t ModMenu::Now() {
     if (clock) return clock();
-    using namespace std::chrono;
-    return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+    return static_cast<int64_t>(engine::TimeAndChance::Current().UtcSeconds());
 }
 
 bool ModMenu::UsableAddress(const std::string& url) {

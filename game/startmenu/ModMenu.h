@@ -43,6 +43,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/Context.h"
 #include "online/update/IUpdateListener.h"
 #include "ui/stack/UIModT.h"
 
@@ -65,14 +66,14 @@ public:
     static constexpr const char* kMenuScene = "Menu";
 
     // Unix seconds of the last passed check in this process (0: none yet).
-    static inline int64_t passUpdateTime = 0;
+    static constexpr engine::ContextValue<int64_t> passUpdateTime{};
     // 0 no patch, 1 a patch set is being installed, 2 installed.
     int hasPatch = 0;
 
     // App hooks: keeps the device screen on (SDL_DisableScreenSaver on
-    // desktop); the clock in Unix seconds (default: the system clock).
-    static inline std::function<void()> keepScreenOn;
-    static inline std::function<int64_t()> clock;
+    // desktop); the clock in Unix seconds (default: the run's wall clock).
+    static constexpr engine::ContextValue<std::function<void()>> keepScreenOn{};
+    static constexpr engine::ContextValue<std::function<int64_t()>> clock{};
     static int64_t Now();
 
     // The scene builder of "Menu": the title card under `root` and a fresh
@@ -123,7 +124,7 @@ public:
     void OnError(const std::string& error) override;
 
 private:
-    static inline bool firstCheckStarted_ = false;
+    static constexpr engine::ContextValue<bool> firstCheckStarted_{};
     Stage stage_ = Stage::Waiting;
     std::string failure_;
     bool movedOn_ = false;

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "engine/Behaviour.h"
+#include "engine/Context.h"
 #include "engine/Math.h"
 #include "game/level/Const.h"
 
@@ -34,7 +35,7 @@ class LineDrawer : public engine::Behaviour {
 public:
     static constexpr int kSmoothing = 8;
 
-    static inline LineDrawer* instance = nullptr;
+    static constexpr engine::InstancePtr<LineDrawer> instance{};
 
     std::vector<engine::Vec3> letterPositions;  // slot centres, world
     std::vector<int> currentIndexes;            // joined slots in order

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/Behaviour.h"
+#include "engine/Context.h"
 #include "engine/Math.h"
 #include "game/level/GameLevel.h"
 
@@ -30,7 +31,7 @@ public:
     // The slot positions' depth, matched by the pointer's.
     static constexpr float kDepth = 90;
 
-    static inline Pan* instance = nullptr;
+    static constexpr engine::InstancePtr<Pan> instance{};
 
     int numLetters = 0;
     std::string panWord;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/Behaviour.h"
+#include "engine/Context.h"
 #include "engine/Math.h"
 #include "engine/Scheduler.h"
 
@@ -25,7 +26,7 @@ public:
     static constexpr double kShakeSeconds = 0.35;
     static constexpr float kShakeWidth = 26;
 
-    static inline TextPreview* instance = nullptr;
+    static constexpr engine::InstancePtr<TextPreview> instance{};
 
     engine::Node* content = nullptr;
     engine::Node* backgroundRT = nullptr;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/Behaviour.h"
+#include "engine/Context.h"
 #include "engine/Math.h"
 
 class TutorialHand : public engine::Behaviour {
@@ -25,7 +26,7 @@ public:
     // From the pointing hand's centre to its fingertip.
     static constexpr engine::Vec2 kTip{-51, 87};
 
-    static inline TutorialHand* instance = nullptr;
+    static constexpr engine::InstancePtr<TutorialHand> instance{};
 
     // Whether the lesson was finished on this installation.
     static bool Done();

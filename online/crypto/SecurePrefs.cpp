@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "engine/Context.h"
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Resources.h"
@@ -48,7 +49,7 @@ struct Caches {
     std::unordered_set<std::string> reported;  // unreadable keys logged
 
     static Caches& Current() {
-        static Caches caches;
+        Caches& caches = engine::Context::Current().Get<Caches>();
         const uint64_t generation = engine::Resources::AssetsGeneration();
         if (caches.assetsGeneration != generation) {
             caches.Clear();

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "engine/Context.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
@@ -58,12 +59,15 @@ std::string Compact(const std::vector<JObjectPtr>& records) {
 }  // namespace
 
 VelaGameCenter::State& VelaGameCenter::state() {
-    static State s = [] {
-        State init;
-        init.config = std::make_shared<JObject>();
-        return init;
-    }();
-    return s;
+    // Class-wide for the game: one per context, made on first use.
+    struct Held {
+        State s = [] {
+            State init;
+            init.config = std::make_shared<JObject>();
+            return init;
+        }();
+    };
+    return engine::Context::Current().Get<Held>().s;
 }
 
 // Settings and hooks ----------------------------------------------------------

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "engine/Behaviour.h"
+#include "engine/Context.h"
 #include "engine/WebRequest.h"
 #include "online/http/WWWForm.h"
 
@@ -78,7 +79,7 @@ private:
     static void StartRequest(engine::WebRequestPtr www, OnHttpResponse onDone,
                              OnProgress onProgress, float timeOut);
 
-    static inline HttpManager* ins_ = nullptr;
+    static constexpr engine::InstancePtr<HttpManager> ins_{};
     std::vector<HttpRequest> requests_;  // examined this frame, start order
     std::vector<HttpRequest> started_;   // started since the last tick began
 };

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "engine/Behaviour.h"
+#include "engine/Context.h"
 #include "engine/WebRequest.h"
 #include "online/res/Asset.h"
 #include "online/res/ResourceBundle.h"
@@ -93,8 +94,7 @@ public:
 
 private:
     struct Job;
-    static std::optional<std::string> BuiltInFile(const std::string& path,
-                                                  const std::string& type);
+    static std::optional<std::string> BuiltInFile(const std::string& path, const std::string& type);
     static AssetPtr LoadBuiltIn(const std::string& path, const std::string& type);
     std::unique_ptr<ResourceBundle> OpenDownloaded(const std::filesystem::path& file);
     void FinishLoad(const std::string& path, AssetPtr result);
@@ -102,7 +102,7 @@ private:
     bool CanLoadScene(const std::string& path) const;
     void StepJobs();
 
-    static inline ResManager* ins_ = nullptr;
+    static constexpr engine::InstancePtr<ResManager> ins_{};
     std::map<std::string, std::filesystem::path> downloadedFiles_;
     std::map<std::string, AssetPtr> cachedObjects_;
     std::map<std::string, std::unique_ptr<ResourceBundle>> cachedSceneBundles_;

@@ -32,6 +32,7 @@
 #include <string>
 
 #include "engine/Behaviour.h"
+#include "engine/Context.h"
 #include "json/JObject.h"
 #include "online/update/IUpdateListener.h"
 #include "online/update/MainPakIndex.h"
@@ -62,7 +63,7 @@ public:
     IUpdateListener* Listener = nullptr;
     // Opens the main package's address (store or browser); set by the
     // platform. Without one the address is only logged.
-    static inline std::function<void(const std::string&)> UrlOpener;
+    static constexpr engine::ContextValue<std::function<void(const std::string&)>> UrlOpener{};
 
     void Init(int32_t versionCode);
     void CheckUpdate(const std::string& url, VelaPlugin::Data::Json::JObjectPtr customData,
@@ -106,7 +107,7 @@ private:
     bool AllFetchedBefore(const PatchList& broken) const;
     void DropBroken(const PatchList& broken);
 
-    static inline UpdateManager* ins_ = nullptr;
+    static constexpr engine::InstancePtr<UpdateManager> ins_{};
     std::optional<PatchIndex> local_;
     std::optional<PatchIndex> new_;
     std::optional<MainPakIndex> mainPak_;

@@ -29,6 +29,7 @@
 #include <string>
 
 #include "engine/Behaviour.h"
+#include "engine/Context.h"
 
 namespace VelaPlugin {
 class AdsModule;
@@ -42,7 +43,7 @@ public:
     static constexpr const char* kStartLevelPlacement = "StartLevel";
     static constexpr double kConfigDelay = 1.0;
 
-    static inline AdController* instance = nullptr;
+    static constexpr engine::InstancePtr<AdController> instance{};
 
     float _timer = 0;
     bool isInGame = false;

@@ -6,6 +6,8 @@
 // "music" switches and the stored volumes stay exactly as they were, so an
 // ad never changes them and a quit during an ad leaves them untouched.
 
+#include "engine/Context.h"
+
 class AdSilence {
 public:
     AdSilence() = delete;
@@ -21,5 +23,5 @@ public:
     static void Reset();
 
 private:
-    static inline int depth_ = 0;
+    static constexpr engine::ContextValue<int> depth_{};
 };

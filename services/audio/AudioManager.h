@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/Behaviour.h"
+#include "engine/Context.h"
 #include "services/audio/AudioPlayer.h"
 
 namespace UI {
@@ -20,7 +21,7 @@ public:
     static constexpr const char* kSfxVolKey = "Vol";
     static constexpr const char* kVoiceVolKey = "VoiceVol";
 
-    static inline AudioManager* Ins = nullptr;
+    static constexpr engine::InstancePtr<AudioManager> Ins{};
 
     AudioPlayer* MusicPlayer = nullptr;
     AudioPlayer* SfxPlayer = nullptr;

@@ -11,6 +11,7 @@
 
 #include "engine/AudioDevice.h"
 #include "engine/Behaviour.h"
+#include "engine/Context.h"
 #include "engine/Scheduler.h"
 
 namespace engine {
@@ -24,7 +25,7 @@ public:
     static constexpr float kFadeStep = 0.2f;
     static constexpr double kFadeStepSeconds = 0.1;
 
-    static inline Music* instance = nullptr;
+    static constexpr engine::InstancePtr<Music> instance{};
 
     engine::AudioSource* audioSource = nullptr;
     std::array<engine::ClipPtr, kTypeCount> musicClips;  // by Type

@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/Context.h"
 #include "services/dialogs/Dialog.h"
 
 namespace engine {
@@ -34,7 +35,7 @@ public:
         std::function<void(const std::string&)> openWebView;
     };
     // Asked at each start; nothing (or no hook) while there is no client.
-    static inline std::function<std::optional<Framework>()> framework;
+    static constexpr engine::ContextValue<std::function<std::optional<Framework>()>> framework{};
 
     engine::Button* howToPlay = nullptr;
     engine::Button* feedBack = nullptr;

@@ -9,6 +9,7 @@
 
 #include "engine/AudioDevice.h"
 #include "engine/Behaviour.h"
+#include "engine/Context.h"
 
 namespace engine {
 class AudioSource;
@@ -19,7 +20,7 @@ public:
     enum class Button { Default = 0, Hint = 1 };
     enum class Others { Match = 0, Win = 1 };
 
-    static inline Sound* instance = nullptr;
+    static constexpr engine::InstancePtr<Sound> instance{};
 
     engine::AudioSource* audioSource = nullptr;
     engine::AudioSource* loopAudioSource = nullptr;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/Behaviour.h"
+#include "engine/Context.h"
 #include "engine/Signal.h"
 #include "services/dialogs/DialogType.h"
 
@@ -36,7 +37,7 @@ public:
 
     // Plays the button click sound; the audio layer installs the player.
     static void PlayButton();
-    static inline std::function<void()> clickSound;
+    static constexpr engine::ContextValue<std::function<void()>> clickSound{};
 
     void Awake() override;
     void Start() override;

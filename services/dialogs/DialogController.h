@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/Behaviour.h"
+#include "engine/Context.h"
 #include "engine/Signal.h"
 #include "services/dialogs/Dialog.h"
 
@@ -18,7 +19,7 @@ public:
     // Builds a dialog (inactive) under `parent` and returns it.
     using Template = std::function<Dialog*(engine::Node* parent)>;
 
-    static inline DialogController* instance = nullptr;
+    static constexpr engine::InstancePtr<DialogController> instance{};
 
     Dialog* current = nullptr;
     std::array<Template, kDialogTypeCount> baseDialogs;

@@ -6,14 +6,14 @@
 
 void DialogOverlay::Start() {
     SetShown(false);
-    if (auto* c = DialogController::instance) {
+    if (auto* c = DialogController::instance.get()) {
         opened_ = c->onDialogsOpened.Add([this] { SetShown(true); });
         closed_ = c->onDialogsClosed.Add([this] { SetShown(false); });
     }
 }
 
 void DialogOverlay::OnDestroy() {
-    if (auto* c = DialogController::instance) {
+    if (auto* c = DialogController::instance.get()) {
         c->onDialogsOpened.Remove(opened_);
         c->onDialogsClosed.Remove(closed_);
     }

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "engine/Context.h"
 #include "services/dialogs/YesNoDialog.h"
 
 namespace engine {
@@ -13,7 +14,7 @@ class Engine;
 
 class QuitGameDialog : public YesNoDialog {
 public:
-    static inline std::function<void()> quitApp;
+    static constexpr engine::ContextValue<std::function<void()>> quitApp{};
 
     void Start() override;
     // Quits the application as the dialog's Yes does.

@@ -4,10 +4,11 @@
 
 #include <functional>
 
+#include "engine/Context.h"
 #include "services/dialogs/YesNoDialog.h"
 
 class RateDialog : public YesNoDialog {
 public:
-    static inline std::function<void()> onRate;
+    static constexpr engine::ContextValue<std::function<void()>> onRate{};
     void OnYesClick() override;
 };

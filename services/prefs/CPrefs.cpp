@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "engine/Context.h"
 #include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Resources.h"
@@ -59,7 +60,7 @@ struct State {
 };
 
 State& S() {
-    static State state;
+    State& state = engine::Context::Current().Get<State>();
     const uint64_t generation = engine::Resources::AssetsGeneration();
     if (state.assetsGeneration != generation) {
         state.ForgetDerived();

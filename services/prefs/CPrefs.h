@@ -9,7 +9,7 @@
 // and IV are the first 32 and next 16 bytes of PBKDF2-HMAC-SHA1 over the
 // password with a fixed 13-byte salt and 1000 iterations. Equal values under
 // one key therefore always give the same stored text. Derived ciphers are
-// cached per password for the life of the process, so only the first use of
+// cached per password for the life of the game context, so only the first use of
 // a key pays for the derivation, and decrypted texts are cached per key for
 // as long as the store holds the text they came from (DecodedCache), so a
 // repeated read is a lookup. Writes through this class update that cache.
@@ -26,7 +26,8 @@
 // parse is never fatal: the read returns the caller's default and logs the
 // key once per process; the entry stays as it is.
 //
-// Main thread only: the caches are unsynchronised process-wide state.
+// Main thread only: the caches are unsynchronised state of the game context
+// (engine::Context).
 
 #include <cstdint>
 #include <optional>

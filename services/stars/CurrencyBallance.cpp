@@ -7,11 +7,11 @@
 
 void CurrencyBallance::Start() {
     Show();
-    handle_ = CurrencyController::onBalanceChanged.Add([this] { Show(); });
+    handle_ = CurrencyController::onBalanceChanged->Add([this] { Show(); });
 }
 
 void CurrencyBallance::OnDestroy() {
-    if (handle_) CurrencyController::onBalanceChanged.Remove(handle_);
+    if (handle_) CurrencyController::onBalanceChanged->Remove(handle_);
     handle_ = 0;
 }
 

@@ -3,6 +3,7 @@
 // credit and debit goes through here; the balance is never cached and
 // every write is saved to disk at once.
 
+#include "engine/Context.h"
 #include "engine/Signal.h"
 
 class CurrencyController {
@@ -12,9 +13,9 @@ public:
     static constexpr int DEFAULT_CURRENCY = 20;
 
     // After every successful credit or debit.
-    static inline engine::Signal<> onBalanceChanged;
+    static constexpr engine::ContextValue<engine::Signal<>> onBalanceChanged{};
     // After every credit, with the amount.
-    static inline engine::Signal<int> onBallanceIncreased;
+    static constexpr engine::ContextValue<engine::Signal<int>> onBallanceIncreased{};
 
     static int GetBalance();
     static void SetBalance(int value);

@@ -8,10 +8,10 @@ public:
 
     // Stars in a header's or the home screen's reward flight, and the
     // seconds each star flies.
-    static inline int starNum = 4;
-    static inline float animTime = 0.3f;
+    static constexpr int starNum = 4;
+    static constexpr float animTime = 0.3f;
     // Stars paid for a finished rewarded video on the play screen.
-    static inline int videoReward = 10;
+    static constexpr int videoReward = 10;
 
     static bool isFirstInGame();
     static void isFirstInGame(bool value);

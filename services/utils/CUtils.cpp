@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/Context.h"
 #include "engine/Engine.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/TimeAndChance.h"
@@ -12,8 +13,10 @@
 namespace {
 
 CUtils::SceneLoader& Loader() {
-    static CUtils::SceneLoader loader;
-    return loader;
+    struct Slot {
+        CUtils::SceneLoader loader;
+    };
+    return engine::Context::Current().Get<Slot>().loader;
 }
 
 }  // namespace

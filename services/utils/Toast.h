@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/Behaviour.h"
+#include "engine/Context.h"
 
 namespace engine {
 class Animator;
@@ -21,7 +22,7 @@ public:
         float time;
     };
 
-    static inline Toast* instance = nullptr;
+    static constexpr engine::InstancePtr<Toast> instance{};
 
     engine::Node* backgroundTransform = nullptr;
     engine::Node* messageTransform = nullptr;

@@ -143,8 +143,8 @@ TEST_F(StarsTest, AHintOnTheLastHiddenLetterCompletesTheLevel) {
 
 TEST_F(StarsTest, CreditsAndDebitsRaiseTheirEventsAndRefuseToGoNegative) {
     int changed = 0, increased = 0;
-    auto a = CurrencyController::onBalanceChanged.Add([&] { ++changed; });
-    auto b = CurrencyController::onBallanceIncreased.Add([&](int n) { increased += n; });
+    auto a = CurrencyController::onBalanceChanged->Add([&] { ++changed; });
+    auto b = CurrencyController::onBallanceIncreased->Add([&](int n) { increased += n; });
     EXPECT_EQ(CurrencyController::GetBalance(), 20);
     EXPECT_FALSE(store.HasKey("coins"));
     CurrencyController::CreditBalance(7);
@@ -153,8 +153,8 @@ TEST_F(StarsTest, CreditsAndDebitsRaiseTheirEventsAndRefuseToGoNegative) {
     EXPECT_EQ(CurrencyController::GetBalance(), 0);
     EXPECT_EQ(changed, 2);
     EXPECT_EQ(increased, 7);
-    CurrencyController::onBalanceChanged.Remove(a);
-    CurrencyController::onBallanceIncreased.Remove(b);
+    CurrencyController::onBalanceChanged->Remove(a);
+    CurrencyController::onBallanceIncreased->Remove(b);
 }
 
 TEST_F(StarsTest, BonusWordsAreCollectedOncePerLevelAndCounted) {

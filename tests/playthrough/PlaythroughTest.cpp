@@ -188,10 +188,10 @@ protected:
         engine::SettingsStore store;
         screens_test::ScreenFlow flow(store);
         auto credits =
-            CurrencyController::onBallanceIncreased.Add([&](int n) { plan.credited += n; });
+            CurrencyController::onBallanceIncreased->Add([&](int n) { plan.credited += n; });
         struct Unhook {
             engine::Signal<int>::Handle h;
-            ~Unhook() { CurrencyController::onBallanceIncreased.Remove(h); }
+            ~Unhook() { CurrencyController::onBallanceIncreased->Remove(h); }
         } unhook{credits};
 
         flow.Boot();

@@ -3,6 +3,7 @@
 // injects pointer and back-key input in reference-space coordinates.
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "engine/Engine.h"
@@ -16,7 +17,12 @@ class Harness {
 public:
     static constexpr double kFrame = 1.0 / 60.0;
 
-    explicit Harness(engine::Vec2 screen = engine::Engine::kReferenceSize) : engine_(screen) {}
+    // With `context`, the game on this harness keeps its state there (a
+    // fresh context makes it independent of every other game in the
+    // process); without, it shares the context current at creation.
+    explicit Harness(engine::Vec2 screen = engine::Engine::kReferenceSize,
+                     std::shared_ptr<engine::Context> context = nullptr)
+        : engine_(screen, std::move(context)) {}
 
     engine::Engine& engine() { return engine_; }
     engine::Node* root() { return engine_.root(); }

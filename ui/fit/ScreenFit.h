@@ -28,6 +28,7 @@
 #include <string>
 
 #include "engine/Behaviour.h"
+#include "engine/Context.h"
 #include "engine/Math.h"
 
 namespace engine {
@@ -39,13 +40,13 @@ namespace UI {
 
 class ScreenFit : public engine::Behaviour {
 public:
-    static inline ScreenFit* Ins = nullptr;
+    static constexpr engine::InstancePtr<ScreenFit> Ins{};
 
     // The screen in pixels and its safe area in pixels (origin lower left).
     // The platform installs these; by default the screen is the engine's
     // screen size and the safe area is the whole screen.
-    static inline std::function<engine::Vec2()> screenPixels;
-    static inline std::function<engine::RectF()> safeAreaPixels;
+    static constexpr engine::ContextValue<std::function<engine::Vec2()>> screenPixels{};
+    static constexpr engine::ContextValue<std::function<engine::RectF()>> safeAreaPixels{};
 
     engine::Node* Canvas = nullptr;  // the root canvas node
     engine::Vec2 referenceResolution{1080, 1920};

@@ -4,12 +4,13 @@
 // closed (after it) if it still points to this component. A component
 // destroyed while shown clears it too, so `Ins` never dangles.
 
+#include "engine/Context.h"
 #include "ui/stack/UIBehaviour.h"
 
 template <class T>
 class SingleUiBehaviour : public UIBehaviour {
 public:
-    static inline T* Ins = nullptr;
+    static constexpr engine::InstancePtr<T> Ins{};
 
     void OnUIShow(const UIArgs& args) override {
         Ins = static_cast<T*>(this);

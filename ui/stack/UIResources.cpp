@@ -1,10 +1,14 @@
 #include "ui/stack/UIResources.h"
 
+#include "engine/Context.h"
+
 #include <utility>
 
 std::map<std::string, std::unique_ptr<UITemplate>>& UIResources::Table() {
-    static std::map<std::string, std::unique_ptr<UITemplate>> table;
-    return table;
+    struct Templates {
+        std::map<std::string, std::unique_ptr<UITemplate>> table;
+    };
+    return engine::Context::Current().Get<Templates>().table;
 }
 
 const UITemplate* UIResources::Register(const std::string& path, Builder build) {

@@ -1,7 +1,8 @@
 #pragma once
 // UIResources: the UI resources by path ("UI/CommonTip", "UI/QRCodeDialog").
 // Each path names a registered template; the registry keeps them for the
-// process so the pools can key their lists by template address.
+// life of the game context (engine::Context) so the pools can key their
+// lists by template address.
 
 #include <functional>
 #include <map>

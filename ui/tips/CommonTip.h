@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "engine/Context.h"
 #include "engine/Scheduler.h"
 #include "ui/stack/UIBehaviour.h"
 
@@ -23,7 +24,7 @@ public:
     static constexpr double kFadeOut = 0.6;
 
     // The shared tip, or null before the first Show (or after its layer went).
-    static inline CommonTip* instance = nullptr;
+    static constexpr engine::InstancePtr<CommonTip> instance{};
 
     // Shows `text` on the tips layer; logs and does nothing without one.
     static void Show(const std::string& text);

@@ -5,6 +5,7 @@
 // demand from "UI/WaitTip". Show and Hide may be called any number of times;
 // the indicator is up after a Show until the next Hide.
 
+#include "engine/Context.h"
 #include "ui/stack/UIBehaviour.h"
 
 namespace engine {
@@ -17,7 +18,7 @@ public:
     static constexpr int kDots = 8;
     static constexpr double kTurnSeconds = 1.0;  // one full turn of the ring
 
-    static inline WaitTip* instance = nullptr;
+    static constexpr engine::InstancePtr<WaitTip> instance{};
 
     // Logs and does nothing without a tips layer.
     static void Show();
