@@ -3,14 +3,12 @@
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "game/puzzle/Letters.h"
+#include "ui/lang/Texts.h"
 
 namespace {
 
 std::string PosName(std::string_view tag) {
-    if (tag == "n") return "noun";
-    if (tag == "v") return "verb";
-    if (tag == "a") return "adjective";
-    if (tag == "r") return "adverb";
+    if (tag == "n" || tag == "v" || tag == "a" || tag == "r") return Texts::Get("pos." + std::string(tag));
     return "";
 }
 
