@@ -17,7 +17,9 @@ public:
 
     // `source` is not owned and must outlive the installation; null removes it.
     static void Install(const PreferredLanguages* source) { current_ = source; }
-    static std::vector<std::string> Current() { return current_ ? current_->Get() : std::vector<std::string>{}; }
+    static std::vector<std::string> Current() {
+        return current_ ? current_->Get() : std::vector<std::string>{};
+    }
 
 private:
     static inline const PreferredLanguages* current_ = nullptr;

@@ -36,10 +36,19 @@ struct TextsTest : ::testing::Test {
 };
 
 TEST_F(TextsTest, NormalisesLocalesToTheGamesLanguages) {
-    for (auto [locale, code] : std::vector<std::pair<std::string, std::string>>{
-             {"en", "en"}, {"en-GB", "en"}, {"en_US.UTF-8", "en"}, {"EN", "en"},
-             {"zh", "zh"}, {"zh-CN", "zh"}, {"zh_TW", "zh"}, {"zh-Hans-CN", "zh"},
-             {"fr-FR", ""}, {"", ""}, {"C", ""}, {"english", ""}}) {
+    for (auto [locale, code] :
+         std::vector<std::pair<std::string, std::string>>{{"en", "en"},
+                                                          {"en-GB", "en"},
+                                                          {"en_US.UTF-8", "en"},
+                                                          {"EN", "en"},
+                                                          {"zh", "zh"},
+                                                          {"zh-CN", "zh"},
+                                                          {"zh_TW", "zh"},
+                                                          {"zh-Hans-CN", "zh"},
+                                                          {"fr-FR", ""},
+                                                          {"", ""},
+                                                          {"C", ""},
+                                                          {"english", ""}}) {
         EXPECT_EQ(Texts::Normalise(locale), code) << locale;
     }
 }
@@ -113,11 +122,13 @@ TEST_F(TextsTest, ShippedTablesHoldTheSameKeysWithTexts) {
     EXPECT_EQ(Texts::PathPrefix(), "");
     std::vector<std::string> en = Texts::Keys();
     ASSERT_GT(en.size(), 20u);
-    for (const auto& k : en) EXPECT_FALSE(Texts::Get(k).empty()) << k;
+    for (const auto& k : en)
+        EXPECT_FALSE(Texts::Get(k).empty()) << k;
     ASSERT_TRUE(Texts::Use("zh"));
     std::vector<std::string> zh = Texts::Keys();
     EXPECT_EQ(zh, en);
-    for (const auto& k : zh) EXPECT_FALSE(Texts::Get(k).empty()) << k;
+    for (const auto& k : zh)
+        EXPECT_FALSE(Texts::Get(k).empty()) << k;
     EXPECT_TRUE(Texts::Missing().empty());
 }
 

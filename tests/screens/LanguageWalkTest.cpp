@@ -86,7 +86,8 @@ TEST_P(LanguageWalkTest, EveryScreenAndDialogHasItsTextsAndTheirGlyphs) {
     }
 
     EXPECT_EQ(Texts::Missing(), std::vector<std::string>{});
-    for (const auto& l : lacking) ADD_FAILURE() << "no glyph in the shipped fonts: " << l;
+    for (const auto& l : lacking)
+        ADD_FAILURE() << "no glyph in the shipped fonts: " << l;
     if (GetParam() == Texts::CHINESE)
         EXPECT_GT(cjkCharacters, 200);
     else

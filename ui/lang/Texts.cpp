@@ -150,7 +150,8 @@ std::string Texts::Get(std::string_view key) {
     auto it = s.table.find(key);
     if (it != s.table.end()) return it->second;
     if (s.logged.emplace(key).second) {
-        engine::Log::Error("[Texts] \"" + s.language + "\" has no text \"" + std::string(key) + "\"");
+        engine::Log::Error("[Texts] \"" + s.language + "\" has no text \"" + std::string(key) +
+                           "\"");
         s.missing.emplace_back(key);
     }
     return std::string(key);
@@ -174,7 +175,8 @@ std::string Texts::Format(std::string_view key, std::initializer_list<std::strin
 
 std::vector<std::string> Texts::Keys() {
     std::vector<std::string> out;
-    for (const auto& [k, v] : S().table) out.push_back(k);
+    for (const auto& [k, v] : S().table)
+        out.push_back(k);
     return out;
 }
 
