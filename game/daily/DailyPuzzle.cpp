@@ -186,5 +186,7 @@ std::string DailyPuzzle::MonthName(int month) {
 
 std::string DailyPuzzle::Title(int day) {
     Date d = ToDate(day);
-    return Texts::Format("daily.day_title", {Texts::Get("month_short." + std::to_string(std::clamp(d.month, 1, 12))), std::to_string(d.day)});
+    return Texts::Format("daily.day_title",
+                         {Texts::Get("month_short." + std::to_string(std::clamp(d.month, 1, 12))),
+                          std::to_string(d.day)});
 }

@@ -94,7 +94,8 @@ void ExtraWordDialog::UpdateUI() {
     const int target = static_cast<int>(extraProgress->target);
     if (claimButton) claimButton->SetActive(current >= target);
     if (progressText) progressText->text = std::to_string(current) + "/" + std::to_string(target);
-    if (claimLabel) claimLabel->text = Texts::Format("bonus.claim", {std::to_string(target / 5 * 2)});
+    if (claimLabel)
+        claimLabel->text = Texts::Format("bonus.claim", {std::to_string(target / 5 * 2)});
 }
 
 void ExtraWordDialog::Claim() {

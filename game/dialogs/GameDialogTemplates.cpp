@@ -31,10 +31,12 @@ engine::Text* Text(Node* parent, const char* name, Vec2 center, Vec2 size, float
 }
 
 void CloseButton(Node* card, Dialog* d, Vec2 center) {
-    PillButton(card, "Close", Texts::Get("dialog.close"), center, kNeutral, [d] {
-        Dialog::PlayButton();
-        d->Close();
-    }, {360, 120});
+    PillButton(card, "Close", Texts::Get("dialog.close"), center, kNeutral,
+               [d] {
+                   Dialog::PlayButton();
+                   d->Close();
+               },
+               {360, 120});
 }
 
 Dialog* MakeDefinition(Node* parent) {
@@ -80,9 +82,10 @@ Dialog* MakeDaily(Node* parent) {
     d->title = Title(card, Texts::Get("daily.title"));
     d->monthText = Text(card, "Month", {0, 530}, {800, 80}, 50, kMuted, true);
     constexpr float kCell = 112, kGap = 12;
-        auto columnX = [](int c) { return (static_cast<float>(c) - 3) * (kCell + kGap); };
+    auto columnX = [](int c) { return (static_cast<float>(c) - 3) * (kCell + kGap); };
     for (int c = 0; c < 7; ++c)
-        Text(card, "Weekday", {columnX(c), 450}, {kCell, 60}, 34, kMuted, true)->text = Texts::Get("weekday." + std::to_string(c));
+        Text(card, "Weekday", {columnX(c), 450}, {kCell, 60}, 34, kMuted, true)->text =
+            Texts::Get("weekday." + std::to_string(c));
     for (int i = 0; i < DailyDialog::kCells; ++i) {
         const int row = i / 7, col = i % 7;
         Node* n = card->AddChild("Day");
@@ -102,8 +105,8 @@ Dialog* MakeDaily(Node* parent) {
     }
     d->streakText = Text(card, "Streak", {0, -420}, {880, 80}, 46, Theme::kAccentDark, true);
     d->statusText = Text(card, "Status", {0, -500}, {880, 70}, 40, kMuted, false);
-    Node* play = PillButton(card, "Play", Texts::Get("daily.play"), {-210, -630}, kPrimary, [d] { d->PlayClick(); },
-                            {400, 130});
+    Node* play = PillButton(card, "Play", Texts::Get("daily.play"), {-210, -630}, kPrimary,
+                            [d] { d->PlayClick(); }, {400, 130});
     d->playLabel = play->Find("Label")->GetComponent<engine::Text>();
     CloseButton(card, d, {230, -630});
     return d;

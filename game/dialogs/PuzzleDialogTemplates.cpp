@@ -57,8 +57,10 @@ Dialog* MakeWin(Node* parent) {
     d->titleAnim = TitlePop(title->node());
     Label(card, "Stars", "\u2605 \u2605 \u2605", {0, 170}, {700, 200}, 150, Theme::kGold, true);
     d->levelText = Label(card, "Level", "", {0, 10}, {800, 90}, 50, kMuted, false);
-    PillButton(card, "Next", Texts::Get("win.next"), {0, -170}, kPrimary, [d] { d->NextClick(); }, {560, 140});
-    PillButton(card, "Menu", Texts::Get("win.menu"), {0, -340}, kSecondary, [d] { d->MenuClick(); }, {560, 120});
+    PillButton(card, "Next", Texts::Get("win.next"), {0, -170}, kPrimary, [d] { d->NextClick(); },
+               {560, 140});
+    PillButton(card, "Menu", Texts::Get("win.menu"), {0, -340}, kSecondary, [d] { d->MenuClick(); },
+               {560, 120});
     return d;
 }
 
@@ -92,14 +94,17 @@ Dialog* MakeExtraWord(Node* parent) {
     d->extraProgress = bar;
     d->progressText = Label(track, "Count", "0/5", {0, 0}, {640, 64}, 44, kInk, true);
 
-    Node* claim = PillButton(card, "Claim", Texts::Get("bonus.claim_button"), {0, -190}, kPrimary, [d] { d->Claim(); }, {480, 130});
+    Node* claim = PillButton(card, "Claim", Texts::Get("bonus.claim_button"), {0, -190}, kPrimary,
+                             [d] { d->Claim(); }, {480, 130});
     d->claimButton = claim;
     d->claimLabel = claim->Find("Label")->GetComponent<engine::Text>();
     d->claimTr = claim;
-    PillButton(card, "Close", Texts::Get("dialog.close"), {0, -370}, kNeutral, [d] {
-        Dialog::PlayButton();
-        d->Close();
-    }, {360, 120});
+    PillButton(card, "Close", Texts::Get("dialog.close"), {0, -370}, kNeutral,
+               [d] {
+                   Dialog::PlayButton();
+                   d->Close();
+               },
+               {360, 120});
     return d;
 }
 

@@ -35,10 +35,10 @@ void WinDialog::Start() {
         return;
     }
     if (levelText)
-        levelText->text = Texts::Format("win.level_solved",
-                                        {LevelName::Title(GameState::currentWorld,
-                                                          GameState::currentSubWorld,
-                                                          GameState::currentLevel)});
+        levelText->text =
+            Texts::Format("win.level_solved",
+                          {LevelName::Title(GameState::currentWorld, GameState::currentSubWorld,
+                                            GameState::currentLevel)});
     Timer::Schedule(this, kTitleDelay, [this] { ShowTitle(); });
     CheckUnlock();
 }
@@ -75,11 +75,12 @@ void WinDialog::CheckUnlock() {
 }
 
 std::string WinDialog::DailyText() {
-    std::string text = Texts::Format("win.level_solved", {DailyPuzzle::Title(DailyPuzzle::PlayingDay())});
+    std::string text =
+        Texts::Format("win.level_solved", {DailyPuzzle::Title(DailyPuzzle::PlayingDay())});
     MainController* main = MainController::instance;
     if (main && main->dailyWin && main->dailyWin->paid)
         text += "\n" + Texts::Format("win.daily_streak", {std::to_string(main->dailyWin->streak),
-                                                           std::to_string(main->dailyWin->stars)});
+                                                          std::to_string(main->dailyWin->stars)});
     return text;
 }
 

@@ -8,7 +8,8 @@
 namespace {
 
 std::string PosName(std::string_view tag) {
-    if (tag == "n" || tag == "v" || tag == "a" || tag == "r") return Texts::Get("pos." + std::string(tag));
+    if (tag == "n" || tag == "v" || tag == "a" || tag == "r")
+        return Texts::Get("pos." + std::string(tag));
     return "";
 }
 

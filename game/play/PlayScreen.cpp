@@ -168,7 +168,8 @@ Compliment* BuildCompliment(Node* root) {
     auto* c = n->AddComponent<Compliment>();
     c->sRenderer = Label(label, "", 84, Theme::kWhite);
     c->sprites.clear();
-    for (int i = 0; i < 6; ++i) c->sprites.push_back(Texts::Get("play.compliment." + std::to_string(i)));
+    for (int i = 0; i < 6; ++i)
+        c->sprites.push_back(Texts::Get("play.compliment." + std::to_string(i)));
     c->anim = n->AddComponent<engine::Animator>();
     c->anim->AddState({"Show", 1.3f, false, "Idle", [group, ribbon](Node&, float t) {
                            float in = std::min(1.f, t / 0.25f);
@@ -292,8 +293,8 @@ Node* BuildLoadError(Node* root) {
     Node* msg = n->AddChild("Message");
     msg->SetSize({800, 160});
     msg->SetAnchoredPosition({0, -60});
-    auto* m = Label(msg, Texts::Get("play.unavailable_text"), 44,
-                    Color::Hex(0x5B6B82), Theme::kFont);
+    auto* m =
+        Label(msg, Texts::Get("play.unavailable_text"), 44, Color::Hex(0x5B6B82), Theme::kFont);
     m->style.wrap = true;
     n->SetActive(false);
     return n;

@@ -14,5 +14,6 @@ void ButtonReplay::OnReplay() {
     const bool fader = useScreenFader;
     auto reload = [fader] { CUtils::ReloadScene(fader); };
     if (!showConfirmDialog || !DialogController::instance) return reload();
-    DialogController::instance->ShowYesNoDialog("", Texts::Get("play.replay_question"), reload, nullptr, DialogShow::STACK);
+    DialogController::instance->ShowYesNoDialog("", Texts::Get("play.replay_question"), reload,
+                                                nullptr, DialogShow::STACK);
 }

@@ -88,7 +88,8 @@ void BuildTitleCard(Node* root) {
     Node* face = card->AddChild("Face");
     face->StretchToParent();
     Fill(face, {1, 1, 1, 0.9f}, 60);
-    Label(CenterBox(card, "Title", {0, 70}, {800, 150}), Texts::Get("start.title"), 96, Theme::kInk);
+    Label(CenterBox(card, "Title", {0, 70}, {800, 150}), Texts::Get("start.title"), 96,
+          Theme::kInk);
     Label(CenterBox(card, "Subtitle", {0, -40}, {800, 70}), Texts::Get("start.subtitle"), 42,
           Theme::kMuted, Theme::kFont);
     auto* behaviour = card->AddComponent<MenuCard>();
@@ -96,8 +97,8 @@ void BuildTitleCard(Node* root) {
         Node* dot = CenterBox(card, "Dot", {-50.f + 50.f * static_cast<float>(i), -150}, {26, 26});
         behaviour->dots.push_back(Fill(dot, Theme::kAccent, 0, engine::Shape::Kind::Ellipse));
     }
-    behaviour->hint = Label(Box(root, "Hint", {540, 700}, {900, 70}), Texts::Get("start.starting"), 44,
-                            {1, 1, 1, 0.92f}, Theme::kFont);
+    behaviour->hint = Label(Box(root, "Hint", {540, 700}, {900, 70}), Texts::Get("start.starting"),
+                            44, {1, 1, 1, 0.92f}, Theme::kFont);
 }
 
 std::string SizeText(float size) {

@@ -27,8 +27,8 @@ void SettingsDialog::Start() {
     if (hasVersion) {
         engine::Log::Info("vesionNum:" + std::to_string(info_->patchVersion));
         if (versionNum)
-            versionNum->text =
-                Texts::Format("settings.version", {VersionText(info_->version, info_->patchVersion)});
+            versionNum->text = Texts::Format("settings.version",
+                                             {VersionText(info_->version, info_->patchVersion)});
     }
     if (versionNum) versionNum->node()->SetActive(hasVersion);
     if (feedBack) {

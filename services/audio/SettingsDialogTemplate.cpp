@@ -93,12 +93,14 @@ Dialog* Make(Node* parent) {
     d->language = lang->GetComponent<engine::Button>();
     d->language->ClearOnClick();
     // The dialog registers the how-to-play handler itself when it starts.
-    Node* how = PillButton(card, Texts::Get("settings.how_to_play"), at(0, -140), kSecondary, [] {}, {560, 120});
+    Node* how = PillButton(card, Texts::Get("settings.how_to_play"), at(0, -140), kSecondary, [] {},
+                           {560, 120});
     how->SetName("How to playButton");  // names stay the same in every language
     d->howToPlay = how->GetComponent<engine::Button>();
     d->howToPlay->ClearOnClick();
     // The feedback page; the dialog wires it when it starts.
-    Node* feedback = PillButton(card, Texts::Get("settings.feedback"), at(0, -290), kSecondary, [] {}, {560, 120});
+    Node* feedback = PillButton(card, Texts::Get("settings.feedback"), at(0, -290), kSecondary,
+                                [] {}, {560, 120});
     feedback->SetName("FeedbackButton");
     d->feedBack = feedback->GetComponent<engine::Button>();
     d->feedBack->ClearOnClick();

@@ -35,7 +35,8 @@ Dialog* MakeOk(Node* parent) {
     auto* d = MakeDialog<OkDialog>(parent, "OkDialog", {900, 650}, &card);
     d->title = Title(card, "");
     d->message = Message(card, "");
-    PillButton(card, "OK", Texts::Get("dialog.ok"), {0, -210}, kPrimary, [d] { d->OnOkClick(); }, {360, 120});
+    PillButton(card, "OK", Texts::Get("dialog.ok"), {0, -210}, kPrimary, [d] { d->OnOkClick(); },
+               {360, 120});
     return d;
 }
 
@@ -44,11 +45,14 @@ Dialog* MakePause(Node* parent) {
     auto* d = MakeDialog<PauseDialog>(parent, "PauseDialog", {820, 1040}, &card);
     d->title = Title(card, Texts::Get("pause.title"));
     float y = 230;
-    PillButton(card, "Continue", Texts::Get("pause.continue"), {0, y}, kPrimary, [d] { d->OnContinue(); }, {560, 130});
-    PillButton(card, "How to play", Texts::Get("settings.how_to_play"), {0, y - 170}, kSecondary, [d] { d->OnHowToPlay(); },
+    PillButton(card, "Continue", Texts::Get("pause.continue"), {0, y}, kPrimary,
+               [d] { d->OnContinue(); }, {560, 130});
+    PillButton(card, "How to play", Texts::Get("settings.how_to_play"), {0, y - 170}, kSecondary,
+               [d] { d->OnHowToPlay(); }, {560, 130});
+    PillButton(card, "Levels", Texts::Get("pause.levels"), {0, y - 340}, kSecondary,
+               [d] { d->OnMenu(); }, {560, 130});
+    PillButton(card, "Home", Texts::Get("pause.home"), {0, y - 510}, kNeutral, [d] { d->OnQuit(); },
                {560, 130});
-    PillButton(card, "Levels", Texts::Get("pause.levels"), {0, y - 340}, kSecondary, [d] { d->OnMenu(); }, {560, 130});
-    PillButton(card, "Home", Texts::Get("pause.home"), {0, y - 510}, kNeutral, [d] { d->OnQuit(); }, {560, 130});
     return d;
 }
 
@@ -57,13 +61,13 @@ Dialog* MakeHowToPlay(Node* parent) {
     auto* d = MakeDialog<Dialog>(parent, "HowToPlayDialog", {900, 1000}, &card);
     d->enableEscape = true;
     d->title = Title(card, Texts::Get("howto.title"));
-    d->message = Message(card,
-                         Texts::Get("howto.text"),
-                         50, 640);
-    PillButton(card, "Got it", Texts::Get("howto.ok"), {0, -380}, kPrimary, [d] {
-        Dialog::PlayButton();
-        d->Close();
-    }, {360, 120});
+    d->message = Message(card, Texts::Get("howto.text"), 50, 640);
+    PillButton(card, "Got it", Texts::Get("howto.ok"), {0, -380}, kPrimary,
+               [d] {
+                   Dialog::PlayButton();
+                   d->Close();
+               },
+               {360, 120});
     return d;
 }
 
@@ -79,7 +83,8 @@ Dialog* MakeRewardedVideo(Node* parent) {
     d->amountText->style.size = 120;
     d->amountText->color = kPrimary;
     d->messageText = Message(card, Texts::Get("reward.message"), -60, 120);
-    PillButton(card, "Claim", Texts::Get("reward.claim"), {0, -230}, kPrimary, [d] { d->Claim(); }, {360, 120});
+    PillButton(card, "Claim", Texts::Get("reward.claim"), {0, -230}, kPrimary, [d] { d->Claim(); },
+               {360, 120});
     return d;
 }
 
@@ -90,7 +95,8 @@ void InstallGeneral(DialogController& c) {
         c.baseDialogs[size_t(t)] = std::move(f);
     };
     set(DialogType::YesNo, [](Node* p) -> Dialog* {
-        return MakeYesNo<YesNoDialog>(p, "YesNoDialog", "", "", Texts::Get("dialog.yes"), Texts::Get("dialog.no"));
+        return MakeYesNo<YesNoDialog>(p, "YesNoDialog", "", "", Texts::Get("dialog.yes"),
+                                      Texts::Get("dialog.no"));
     });
     set(DialogType::QuitGame, [](Node* p) -> Dialog* {
         return MakeYesNo<QuitGameDialog>(p, "QuitGameDialog", Texts::Get("quit.title"),

@@ -91,7 +91,8 @@ engine::Button* Offer(Node* card) {
     star->SetAnchoredPosition({-330, 14});
     TextIn(row, "Amount", {-330, -46}, {140, 50}, "+" + std::to_string(GameStaticData::videoReward),
            40, kSecondary, true);
-    TextIn(row, "Title", {-70, 26}, {340, 64}, Texts::Get("shop.free_stars"), 50, kInk, true, engine::HAlign::Left);
+    TextIn(row, "Title", {-70, 26}, {340, 64}, Texts::Get("shop.free_stars"), 50, kInk, true,
+           engine::HAlign::Left);
     TextIn(row, "Hint", {-70, -30}, {340, 50}, Texts::Get("shop.watch_video"), 38, kMuted, false,
            engine::HAlign::Left);
     Node* button = PillButton(row, "\u25B6 Watch", {260, 0}, kSecondary, [] {}, {260, 104});
@@ -194,7 +195,8 @@ ShopDialog* Make(Node* parent) {
     engine::Button* video = Offer(card);
     TextIn(TopAnchored(card, "Section", 0, kSectionTop, {820, 50}), "Text", {0, 0}, {820, 50},
            Texts::Get("shop.star_packs"), 40, kMuted, true, engine::HAlign::Left);
-    Node* close = PillButton(card, "Close", Texts::Get("dialog.close"), {0, 0}, kNeutral, [] {}, {360, 120});
+    Node* close =
+        PillButton(card, "Close", Texts::Get("dialog.close"), {0, 0}, kNeutral, [] {}, {360, 120});
     close->SetAnchors({0.5f, 0}, {0.5f, 0});
     close->SetAnchoredPosition({0, 100});
 

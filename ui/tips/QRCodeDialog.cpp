@@ -43,8 +43,8 @@ engine::Node* QRCodeDialog::Build(engine::Node* parent) {
     plate->SetAnchoredPosition({0, 30});
     plate->AddComponent<engine::Shape>()->color = {1, 1, 1, 1};
     auto* dialog = root->AddComponent<QRCodeDialog>();
-    DialogLook::PillButton(card, "Close", Texts::Get("dialog.close"), {0, -430}, DialogLook::kPrimary,
-                           [dialog] { dialog->Close(); }, {360, 120});
+    DialogLook::PillButton(card, "Close", Texts::Get("dialog.close"), {0, -430},
+                           DialogLook::kPrimary, [dialog] { dialog->Close(); }, {360, 120});
     return root;
 }
 
