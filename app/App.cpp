@@ -44,10 +44,12 @@
 #include "platform/sdl/PngWriter.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlContext.h"
+#include "platform/sdl/SdlLanguages.h"
 #include "platform/sdl/SdlLog.h"
 #include "platform/sdl/SdlWindow.h"
 #include "platform/sdl/SoftwareRenderer.h"
 #include "ui/fit/ScreenFit.h"
+#include "ui/lang/Texts.h"
 
 namespace app {
 namespace {
@@ -281,6 +283,8 @@ private:
     std::optional<engine::TimeAndChance> chance_;
     std::optional<engine::TimeAndChance::Scope> useChance_;
     std::optional<engine::Engine> engine_;
+    platform::SdlLanguages languages_;
+    Undo uninstallLanguages_;
     Undo resetTv_;
     Undo unbindPrefs_;
     std::optional<AppLifecycle> lifecycle_;
@@ -423,6 +427,10 @@ void Session::StartEngine() {
         engine::PlayerPrefs::SetString(VelaPlugin::VelaGameCenter::PREF_BASE_URL, *o.serviceUrl);
         engine::PlayerPrefs::Save();
     }
+    // The texts' language: --lang, else the player's pick, else the device's.
+    engine::PreferredLanguages::Install(&languages_);
+    uninstallLanguages_.Arm([] { engine::PreferredLanguages::Install(nullptr); });
+    Texts::Start(o.lang);
 }
 
 // The device plug-in and services of this platform (PlatformAdapters.h),

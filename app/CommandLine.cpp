@@ -124,6 +124,12 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
              o.seed = n;
              return true;
          }},
+        {"--lang",
+         [&](const std::string& v) {
+             if (v != "en" && v != "zh") return false;
+             o.lang = v;
+             return true;
+         }},
         {"--screenshot-width",
          [&](const std::string& v) {
              return ParseNumber(v, o.screenshotWidth) && o.screenshotWidth >= 90 &&
@@ -218,6 +224,8 @@ std::string Usage(const std::string& program) {
            "  --seed N               the seed of every random choice (shuffles, compliments,\n"
            "                         ids): the same seed and script give the same pictures\n"
            "                         (default: a fresh seed each run)\n"
+           "  --lang en|zh           the language of the texts for this run (default: the\n"
+           "                         one picked in the settings, else the device's)\n"
            "  --tv                   the TV build: web pages as QR codes, focus shown\n"
            "                         from the start, a 1920x1080 screen (960x540 window)\n"
            "  --help                 this text\n";

@@ -48,6 +48,9 @@ struct Options {
     // The TV build (TVMode): pages as QR codes, the focus mark shown from
     // the start, a landscape screen unless --screen / --window say otherwise.
     bool tv = false;
+    // Set: the language of the texts ("en", "zh") for this run, over the
+    // player's stored choice and the device's languages; never stored.
+    std::string lang;
     bool help = false;
 };
 

@@ -22,6 +22,7 @@
 #include "ui/tips/QRCode.h"
 #include "ui/tips/QRCodeNodes.h"
 #include "ui/tips/WaitTip.h"
+#include "ui/lang/Texts.h"
 
 namespace VelaPlugin {
 
@@ -30,9 +31,10 @@ using engine::Vec2;
 
 namespace {
 
-constexpr const char* kLoginTitle = "Sign in";
-constexpr const char* kRegisterTitle = "Create account";
-constexpr const char* kFindPasswordTitle = "Find password";
+// The panels' titles (keys of the text tables).
+constexpr const char* kLoginTitle = "login.title";
+constexpr const char* kRegisterTitle = "login.register_title";
+constexpr const char* kFindPasswordTitle = "login.find_title";
 
 constexpr Vec2 kCardSize{900, 1040};
 constexpr Vec2 kFieldSize{760, 112};
@@ -141,7 +143,7 @@ Node* TarnPassUI::Build(Node* parent) {
     dim->color = {0.02f, 0.04f, 0.1f, 0.6f};
     dim->raycastTarget = true;  // presses stop here while the screen is up
     Node* card = DialogLook::Card(root, kCardSize);
-    DialogLook::Title(card, kLoginTitle);
+    DialogLook::Title(card, Texts::Get(kLoginTitle));
 
     Node* close = card->AddChild("CloseButton");
     close->SetSize({96, 96});
@@ -154,34 +156,37 @@ Node* TarnPassUI::Build(Node* parent) {
     close->AddComponent<engine::Button>();
 
     Node* login = MakePanel(card, "LoginPanel");
-    Caption(login, "Username", 340);
-    InputField::Create(login, "Username", {0, 255}, kFieldSize, "Your user name");
-    Caption(login, "Password", 150);
-    InputField::Create(login, "Password", {0, 65}, kFieldSize, "Your password", Type::Password);
+    Caption(login, Texts::Get("login.username"), 340);
+    InputField::Create(login, "Username", {0, 255}, kFieldSize, Texts::Get("login.username_hint"));
+    Caption(login, Texts::Get("login.password"), 150);
+    InputField::Create(login, "Password", {0, 65}, kFieldSize, Texts::Get("login.password_hint"),
+                       Type::Password);
     // Under the password field, flush with its right edge.
-    Link(login, "FindPasswordButton", "Forgot password?", {kFieldSize.x / 2 - 210, -30}, {420, 70},
-         engine::HAlign::Right, 38);
-    Pill(login, "SignInButton", "Sign in", {0, -140}, DialogLook::kPrimary);
-    Pill(login, "GuestButton", "Play as guest", {0, -285}, DialogLook::kSecondary);
-    Link(login, "RegisterLink", "Create account", {0, -410});
+    Link(login, "FindPasswordButton", Texts::Get("login.forgot"), {kFieldSize.x / 2 - 210, -30},
+         {420, 70}, engine::HAlign::Right, 38);
+    Pill(login, "SignInButton", Texts::Get("login.sign_in"), {0, -140}, DialogLook::kPrimary);
+    Pill(login, "GuestButton", Texts::Get("login.guest"), {0, -285}, DialogLook::kSecondary);
+    Link(login, "RegisterLink", Texts::Get("login.register_link"), {0, -410});
 
     Node* reg = MakePanel(card, "RegisterPanel");
-    Caption(reg, "Username", 340);
-    InputField::Create(reg, "Username", {0, 255}, kFieldSize, "6-16 letters, digits or _");
-    Caption(reg, "Password", 150);
-    InputField::Create(reg, "Password", {0, 65}, kFieldSize, "6-16 characters", Type::Password);
-    Caption(reg, "Repeat password", -40);
-    InputField::Create(reg, "RepeatPassword", {0, -125}, kFieldSize, "The same password again",
+    Caption(reg, Texts::Get("login.username"), 340);
+    InputField::Create(reg, "Username", {0, 255}, kFieldSize,
+                       Texts::Get("login.new_username_hint"));
+    Caption(reg, Texts::Get("login.password"), 150);
+    InputField::Create(reg, "Password", {0, 65}, kFieldSize, Texts::Get("login.new_password_hint"),
                        Type::Password);
-    Pill(reg, "RegisterButton", "Register", {0, -270}, DialogLook::kPrimary);
-    Link(reg, "LoginLink", "Back to sign in", {0, -410});
+    Caption(reg, Texts::Get("login.repeat"), -40);
+    InputField::Create(reg, "RepeatPassword", {0, -125}, kFieldSize,
+                       Texts::Get("login.repeat_hint"), Type::Password);
+    Pill(reg, "RegisterButton", Texts::Get("login.register"), {0, -270}, DialogLook::kPrimary);
+    Link(reg, "LoginLink", Texts::Get("login.back"), {0, -410});
 
     Node* find = MakePanel(card, "FindPasswordPanel");
     Node* message = find->AddChild("Message");
     message->SetSize({kCardSize.x - 100, 90});
     message->SetAnchoredPosition({0, 300});
     auto* text = message->AddComponent<engine::Text>();
-    text->text = "Scan the code to reset your password";
+    text->text = Texts::Get("login.scan_to_reset");
     text->style.size = 40;
     text->style.wrap = true;
     text->color = DialogLook::kMuted;
@@ -189,7 +194,7 @@ Node* TarnPassUI::Build(Node* parent) {
     plate->SetSize({kCodeSize, kCodeSize});
     plate->SetAnchoredPosition({0, -10});
     plate->AddComponent<engine::Shape>()->color = {1, 1, 1, 1};
-    Link(find, "LoginLink", "Back to sign in", {0, -410});
+    Link(find, "LoginLink", Texts::Get("login.back"), {0, -410});
 
     auto* ui = root->AddComponent<TarnPassUI>();
     OnClick(root, "Card/CloseButton", [ui] { ui->Close(); });
@@ -305,13 +310,13 @@ void TarnPassUI::SetPanel(Panel panel) {
     if (!title_) return;
     switch (panel) {
         case Panel::Login:
-            title_->text = kLoginTitle;
+            title_->text = Texts::Get(kLoginTitle);
             break;
         case Panel::Register:
-            title_->text = kRegisterTitle;
+            title_->text = Texts::Get(kRegisterTitle);
             break;
         case Panel::FindPassword:
-            title_->text = kFindPasswordTitle;
+            title_->text = Texts::Get(kFindPasswordTitle);
             break;
         case Panel::None:
             break;

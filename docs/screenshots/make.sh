@@ -46,6 +46,11 @@ else
   echo "no reference service in $build: shop.png and settings.png are not made" >&2
 fi
 tmp="$(mktemp -d)"
+# The Chinese texts (--lang zh): the tour's home screen and its first word
+# found on the play screen.
+run 1080x1920 360 "$here/tour.script" "$tmp" --lang zh
+mv "$tmp/home.png" "$out/home-zh.png"
+mv "$tmp/word-found.png" "$out/play-zh.png"
 run 1080x2520 360 "$here/sizes.script" "$tmp"
 mv "$tmp/play.png" "$out/play-1080x2520.png"
 run 2048x1536 640 "$here/sizes-wide.script" "$tmp"

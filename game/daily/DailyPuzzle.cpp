@@ -9,6 +9,7 @@
 #include "services/prefs/GameState.h"
 #include "services/stars/CurrencyController.h"
 #include "services/utils/CUtils.h"
+#include "ui/lang/Texts.h"
 
 namespace {
 
@@ -189,10 +190,13 @@ void DailyPuzzle::End() {
 }
 
 std::string DailyPuzzle::MonthName(int month) {
-    return kMonths[std::clamp(month, 1, 12) - 1];
+    (void)kMonths;
+    return Texts::Get("month." + std::to_string(std::clamp(month, 1, 12)));
 }
 
 std::string DailyPuzzle::Title(int day) {
     Date d = ToDate(day);
-    return "Daily \u00B7 " + MonthName(d.month).substr(0, 3) + " " + std::to_string(d.day);
+    return Texts::Format("daily.day_title",
+                         {Texts::Get("month_short." + std::to_string(std::clamp(d.month, 1, 12))),
+                          std::to_string(d.day)});
 }

@@ -6,6 +6,7 @@
 #include "game/daily/DailyPuzzle.h"
 #include "game/scene/Theme.h"
 #include "services/utils/CUtils.h"
+#include "ui/lang/Texts.h"
 
 void DailyDialog::Start() {
     Dialog::Start();
@@ -19,7 +20,9 @@ void DailyDialog::Refresh() {
     const int lead = DailyPuzzle::Weekday(first);
     const int days = DailyPuzzle::DaysInMonth(d.year, d.month);
     const std::uint32_t solved = DailyPuzzle::SolvedMask(d.year, d.month);
-    if (monthText) monthText->text = DailyPuzzle::MonthName(d.month) + " " + std::to_string(d.year);
+    if (monthText)
+        monthText->text =
+            Texts::Format("daily.month", {DailyPuzzle::MonthName(d.month), std::to_string(d.year)});
     for (int i = 0; i < static_cast<int>(cells.size()); ++i) {
         DayCell& c = cells[size_t(i)];
         const int day = i - lead + 1;
@@ -34,18 +37,21 @@ void DailyDialog::Refresh() {
     }
     const int streak = DailyPuzzle::Streak(today);
     if (streakText)
-        streakText->text = "\u2605 Streak " + std::to_string(streak) + (streak == 1 ? " day" : " days") +
-                           "   \u00B7   Best " + std::to_string(DailyPuzzle::BestStreak());
+        streakText->text =
+            streak == 1
+                ? Texts::Format("daily.streak_one", {std::to_string(DailyPuzzle::BestStreak())})
+                : Texts::Format("daily.streak", {std::to_string(streak),
+                                                 std::to_string(DailyPuzzle::BestStreak())});
     const bool solvedToday = DailyPuzzle::IsSolved(today);
     const bool payable = today > DailyPuzzle::LastPaidDay();
     if (statusText) {
         const int next = DailyPuzzle::LastPaidDay() == today - 1 ? streak + 1 : 1;
-        statusText->text = solvedToday  ? "Solved today. Come back tomorrow!"
-                           : payable    ? "Solve today's puzzle for \u2605" +
-                                           std::to_string(DailyPuzzle::StarsFor(next))
-                                        : "Today's puzzle";
+        statusText->text = solvedToday ? Texts::Get("daily.solved_today")
+                           : payable   ? Texts::Format("daily.solve_for",
+                                                       {std::to_string(DailyPuzzle::StarsFor(next))})
+                                       : Texts::Get("daily.today");
     }
-    if (playLabel) playLabel->text = solvedToday ? "Play again" : "Play";
+    if (playLabel) playLabel->text = Texts::Get(solvedToday ? "daily.play_again" : "daily.play");
 }
 
 void DailyDialog::PlayClick() {

@@ -20,6 +20,7 @@
 #include "services/prefs/Prefs.h"
 #include "services/stars/CurrencyController.h"
 #include "services/utils/CUtils.h"
+#include "ui/lang/Texts.h"
 
 using engine::Vec3;
 
@@ -33,7 +34,7 @@ void ExtraWordDialog::Start() {
     if (wordsText) {
         std::vector<std::string> words;
         if (ExtraWord* e = ExtraWord::instance) words = e->extraWords;
-        wordsText->text = words.empty() ? "Swipe real words that are not on the board." : "";
+        wordsText->text = words.empty() ? Texts::Get("bonus.empty") : std::string();
         if (!words.empty()) ShowWords(words);
     }
     UpdateUI();
@@ -93,7 +94,8 @@ void ExtraWordDialog::UpdateUI() {
     const int target = static_cast<int>(extraProgress->target);
     if (claimButton) claimButton->SetActive(current >= target);
     if (progressText) progressText->text = std::to_string(current) + "/" + std::to_string(target);
-    if (claimLabel) claimLabel->text = "Claim  \u2605" + std::to_string(target / 5 * 2);
+    if (claimLabel)
+        claimLabel->text = Texts::Format("bonus.claim", {std::to_string(target / 5 * 2)});
 }
 
 void ExtraWordDialog::Claim() {

@@ -9,6 +9,7 @@
 #include "game/scene/Theme.h"
 #include "services/dialogs/DialogController.h"
 #include "ui/look/DialogLook.h"
+#include "ui/lang/Texts.h"
 
 using engine::Node;
 using engine::Vec2;
@@ -30,10 +31,12 @@ engine::Text* Text(Node* parent, const char* name, Vec2 center, Vec2 size, float
 }
 
 void CloseButton(Node* card, Dialog* d, Vec2 center) {
-    PillButton(card, "Close", center, kNeutral, [d] {
-        Dialog::PlayButton();
-        d->Close();
-    });
+    PillButton(card, "Close", Texts::Get("dialog.close"), center, kNeutral,
+               [d] {
+                   Dialog::PlayButton();
+                   d->Close();
+               },
+               {360, 120});
 }
 
 Dialog* MakeDefinition(Node* parent) {
@@ -53,7 +56,7 @@ Dialog* MakeDefinition(Node* parent) {
 Dialog* MakeStats(Node* parent) {
     Node* card = nullptr;
     auto* d = MakeDialog<StatsDialog>(parent, "StatsDialog", {900, 1000}, &card);
-    d->title = Title(card, "Statistics");
+    d->title = Title(card, Texts::Get("stats.title"));
     for (int i = 0; i < 5; ++i) {
         const float y = 250 - 120.f * static_cast<float>(i);
         Node* row = card->AddChild("Row");
@@ -76,13 +79,13 @@ Dialog* MakeStats(Node* parent) {
 Dialog* MakeDaily(Node* parent) {
     Node* card = nullptr;
     auto* d = MakeDialog<DailyDialog>(parent, "DailyDialog", {980, 1500}, &card);
-    d->title = Title(card, "Daily Puzzle");
+    d->title = Title(card, Texts::Get("daily.title"));
     d->monthText = Text(card, "Month", {0, 530}, {800, 80}, 50, kMuted, true);
     constexpr float kCell = 112, kGap = 12;
-    const char* names[] = {"Mo", "Tu", "We", "Th", "Fr", "Sa", "Su"};
     auto columnX = [](int c) { return (static_cast<float>(c) - 3) * (kCell + kGap); };
     for (int c = 0; c < 7; ++c)
-        Text(card, "Weekday", {columnX(c), 450}, {kCell, 60}, 34, kMuted, true)->text = names[c];
+        Text(card, "Weekday", {columnX(c), 450}, {kCell, 60}, 34, kMuted, true)->text =
+            Texts::Get("weekday." + std::to_string(c));
     for (int i = 0; i < DailyDialog::kCells; ++i) {
         const int row = i / 7, col = i % 7;
         Node* n = card->AddChild("Day");
@@ -102,8 +105,8 @@ Dialog* MakeDaily(Node* parent) {
     }
     d->streakText = Text(card, "Streak", {0, -420}, {880, 80}, 46, Theme::kAccentDark, true);
     d->statusText = Text(card, "Status", {0, -500}, {880, 70}, 40, kMuted, false);
-    Node* play = PillButton(card, "Play", {-210, -630}, kPrimary, [d] { d->PlayClick(); },
-                            {400, 130});
+    Node* play = PillButton(card, "Play", Texts::Get("daily.play"), {-210, -630}, kPrimary,
+                            [d] { d->PlayClick(); }, {400, 130});
     d->playLabel = play->Find("Label")->GetComponent<engine::Text>();
     CloseButton(card, d, {230, -630});
     return d;

@@ -11,6 +11,7 @@
 #include "game/scene/Theme.h"
 #include "services/dialogs/DialogController.h"
 #include "ui/look/DialogLook.h"
+#include "ui/lang/Texts.h"
 
 using engine::Node;
 using engine::Vec2;
@@ -49,15 +50,17 @@ Dialog* MakeWin(Node* parent) {
     Node* card = nullptr;
     auto* d = MakeDialog<WinDialog>(parent, "WinDialog", {900, 1000}, &card);
     d->enableEscape = false;
-    engine::Text* title = Title(card, "Excellent!");
+    engine::Text* title = Title(card, Texts::Get("win.title"));
     title->style.size = 92;
     title->color = Theme::kAccentDark;
     d->title = title;
     d->titleAnim = TitlePop(title->node());
     Label(card, "Stars", "\u2605 \u2605 \u2605", {0, 170}, {700, 200}, 150, Theme::kGold, true);
     d->levelText = Label(card, "Level", "", {0, 10}, {800, 90}, 50, kMuted, false);
-    PillButton(card, "Next", {0, -170}, kPrimary, [d] { d->NextClick(); }, {560, 140});
-    PillButton(card, "Menu", {0, -340}, kSecondary, [d] { d->MenuClick(); }, {560, 120});
+    PillButton(card, "Next", Texts::Get("win.next"), {0, -170}, kPrimary, [d] { d->NextClick(); },
+               {560, 140});
+    PillButton(card, "Menu", Texts::Get("win.menu"), {0, -340}, kSecondary, [d] { d->MenuClick(); },
+               {560, 120});
     return d;
 }
 
@@ -65,8 +68,8 @@ Dialog* MakeExtraWord(Node* parent) {
     Node* card = nullptr;
     auto* d = MakeDialog<ExtraWordDialog>(parent, "ExtraWordDialog", {900, 1000}, &card);
     d->enableEscape = true;
-    d->title = Title(card, "Bonus Words");
-    d->message = Message(card, "Every bonus word fills the bar. Fill it to earn stars!", 250, 160);
+    d->title = Title(card, Texts::Get("bonus.title"));
+    d->message = Message(card, Texts::Get("bonus.message"), 250, 160);
     d->wordsText = Label(card, "Words", "", {0, 95}, {780, 200}, 44, Theme::kAccentDark, true);
     d->wordsText->style.wrap = true;
 
@@ -91,14 +94,17 @@ Dialog* MakeExtraWord(Node* parent) {
     d->extraProgress = bar;
     d->progressText = Label(track, "Count", "0/5", {0, 0}, {640, 64}, 44, kInk, true);
 
-    Node* claim = PillButton(card, "Claim", {0, -190}, kPrimary, [d] { d->Claim(); }, {480, 130});
+    Node* claim = PillButton(card, "Claim", Texts::Get("bonus.claim_button"), {0, -190}, kPrimary,
+                             [d] { d->Claim(); }, {480, 130});
     d->claimButton = claim;
     d->claimLabel = claim->Find("Label")->GetComponent<engine::Text>();
     d->claimTr = claim;
-    PillButton(card, "Close", {0, -370}, kNeutral, [d] {
-        Dialog::PlayButton();
-        d->Close();
-    });
+    PillButton(card, "Close", Texts::Get("dialog.close"), {0, -370}, kNeutral,
+               [d] {
+                   Dialog::PlayButton();
+                   d->Close();
+               },
+               {360, 120});
     return d;
 }
 

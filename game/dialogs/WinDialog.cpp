@@ -14,6 +14,7 @@
 #include "services/prefs/Prefs.h"
 #include "services/utils/CUtils.h"
 #include "services/utils/Timer.h"
+#include "ui/lang/Texts.h"
 
 void WinDialog::Start() {
     Dialog::Start();
@@ -28,15 +29,16 @@ void WinDialog::Start() {
         // One way out: Next becomes Home, Menu goes.
         if (engine::Node* next = node()->Find("NextButton"))
             if (engine::Node* label = next->Find("Label"))
-                if (auto* t = label->GetComponent<engine::Text>()) t->text = "Home";
+                if (auto* t = label->GetComponent<engine::Text>()) t->text = Texts::Get("win.home");
         if (engine::Node* menu = node()->Find("MenuButton")) menu->SetActive(false);
         Timer::Schedule(this, kTitleDelay, [this] { ShowTitle(); });
         return;
     }
     if (levelText)
-        levelText->text = LevelName::Title(GameState::currentWorld, GameState::currentSubWorld,
-                                           GameState::currentLevel) +
-                          " solved";
+        levelText->text =
+            Texts::Format("win.level_solved",
+                          {LevelName::Title(GameState::currentWorld, GameState::currentSubWorld,
+                                            GameState::currentLevel)});
     Timer::Schedule(this, kTitleDelay, [this] { ShowTitle(); });
     CheckUnlock();
 }
@@ -73,11 +75,12 @@ void WinDialog::CheckUnlock() {
 }
 
 std::string WinDialog::DailyText() {
-    std::string text = DailyPuzzle::Title(DailyPuzzle::PlayingDay()) + " solved";
+    std::string text =
+        Texts::Format("win.level_solved", {DailyPuzzle::Title(DailyPuzzle::PlayingDay())});
     MainController* main = MainController::instance;
     if (main && main->dailyWin && main->dailyWin->paid)
-        text += "\nStreak " + std::to_string(main->dailyWin->streak) + "  \u00B7  +\u2605" +
-                std::to_string(main->dailyWin->stars);
+        text += "\n" + Texts::Format("win.daily_streak", {std::to_string(main->dailyWin->streak),
+                                                          std::to_string(main->dailyWin->stars)});
     return text;
 }
 

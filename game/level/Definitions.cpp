@@ -3,6 +3,7 @@
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "game/puzzle/Letters.h"
+#include "ui/lang/Texts.h"
 
 namespace {
 
@@ -83,7 +84,9 @@ std::string Definitions::Describe(std::string_view word, const Entry& entry) {
     std::string out;
     for (const auto& m : entry) {
         if (!out.empty()) out += "\n\n";
-        out += m.pos;
+        // The part of speech in the current language; the entries keep the
+        // English name, since they are read once for the whole process.
+        out += Texts::Get("pos." + m.pos);
         if (m.lemma != lower) out += " (" + m.lemma + ")";
         for (size_t i = 0; i < m.senses.size(); ++i)
             out += "\n" + std::to_string(i + 1) + ". " + m.senses[i];

@@ -4,6 +4,7 @@
 
 #include "game/level/BriskUtils.h"
 #include "game/level/Const.h"
+#include "ui/lang/Texts.h"
 
 namespace {
 
@@ -39,11 +40,12 @@ int LevelName::Total() {
 }
 
 std::string LevelName::Title(int world, int subWorld, int level) {
-    return "Level " + std::to_string(Number(world, subWorld, level));
+    return Texts::Format("level.title", {std::to_string(Number(world, subWorld, level))});
 }
 
 std::string LevelName::SubWorld(int world, int subWorld) {
     world = std::clamp(world, 0, Const::NUM_WORLD - 1);
     subWorld = std::clamp(subWorld, 0, Const::NUM_SUBWORLD - 1);
-    return kSubWorlds[world][subWorld];
+    (void)kSubWorlds;  // the English names, kept beside the table keys for reading
+    return Texts::Get("subworld." + std::to_string(world) + "." + std::to_string(subWorld));
 }

@@ -45,6 +45,7 @@
 #include "services/stars/GameStaticData.h"
 #include "services/stars/StarPool.h"
 #include "services/utils/Toast.h"
+#include "ui/lang/Texts.h"
 
 using engine::Color;
 using engine::Node;
@@ -169,7 +170,9 @@ Compliment* BuildCompliment(Node* root) {
     label->StretchToParent();
     auto* c = n->AddComponent<Compliment>();
     c->sRenderer = Label(label, "", 84, Theme::kWhite);
-    c->sprites = {"Good!", "Great!", "Awesome!", "Excellent!", "Amazing!", "Brilliant!"};
+    c->sprites.clear();
+    for (int i = 0; i < 6; ++i)
+        c->sprites.push_back(Texts::Get("play.compliment." + std::to_string(i)));
     c->anim = n->AddComponent<engine::Animator>();
     c->anim->AddState({"Show", 1.3f, false, "Idle", [group, ribbon](Node&, float t) {
                            float in = std::min(1.f, t / 0.25f);
@@ -270,7 +273,7 @@ void BuildTutorialHand(Node* root) {
 
 ExtraWord* BuildExtraWord(Node* root, TextPreview* preview, Node* bonusButton) {
     Node* n = root->AddChild("ExtraWord");
-    Node* message = MessagePill(root, "ExistMessage", "Already found");
+    Node* message = MessagePill(root, "ExistMessage", Texts::Get("play.already_found"));
     auto* group = message->GetComponent<engine::AlphaGroup>();
     auto* e = n->AddComponent<ExtraWord>();
     e->existMessage = message;
@@ -289,12 +292,12 @@ Node* BuildLoadError(Node* root) {
     Node* title = n->AddChild("Title");
     title->SetSize({820, 110});
     title->SetAnchoredPosition({0, 90});
-    Label(title, "Level unavailable", 66, Theme::kInk);
+    Label(title, Texts::Get("play.unavailable_title"), 66, Theme::kInk);
     Node* msg = n->AddChild("Message");
     msg->SetSize({800, 160});
     msg->SetAnchoredPosition({0, -60});
-    auto* m = Label(msg, "This level could not be loaded. Please choose another level.", 44,
-                    Color::Hex(0x5B6B82), Theme::kFont);
+    auto* m =
+        Label(msg, Texts::Get("play.unavailable_text"), 44, Color::Hex(0x5B6B82), Theme::kFont);
     m->style.wrap = true;
     n->SetActive(false);
     return n;

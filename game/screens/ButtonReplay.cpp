@@ -3,6 +3,7 @@
 #include "services/dialogs/Dialog.h"
 #include "services/dialogs/DialogController.h"
 #include "services/utils/CUtils.h"
+#include "ui/lang/Texts.h"
 
 void ButtonReplay::Awake() {
     AddOnClick([this] { OnReplay(); });
@@ -13,5 +14,6 @@ void ButtonReplay::OnReplay() {
     const bool fader = useScreenFader;
     auto reload = [fader] { CUtils::ReloadScene(fader); };
     if (!showConfirmDialog || !DialogController::instance) return reload();
-    DialogController::instance->ShowYesNoDialog("", kMessage, reload, nullptr, DialogShow::STACK);
+    DialogController::instance->ShowYesNoDialog("", Texts::Get("play.replay_question"), reload,
+                                                nullptr, DialogShow::STACK);
 }

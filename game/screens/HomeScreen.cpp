@@ -27,6 +27,7 @@
 #include "services/stars/CurrencyBallance.h"
 #include "services/stars/GameStaticData.h"
 #include "services/stars/StarPool.h"
+#include "ui/lang/Texts.h"
 
 using engine::Node;
 using engine::Shape;
@@ -72,9 +73,10 @@ void BuildProgress(Node* root, Vec2 at) {
     Node* face = card->AddChild("Face");
     face->StretchToParent();
     Fill(face, Theme::kCard, 48);
-    Label(CenterBox(card, "World", {0, 80}, {760, 60}), Theme::World(w).name, 42, Theme::kMuted,
-          Theme::kFont);
-    std::string progress = finished ? "Every level solved!" : LevelName::Title(w, s, l);
+    Label(CenterBox(card, "World", {0, 80}, {760, 60}),
+          Texts::Get("world.name." + std::to_string(std::clamp(w, 0, Theme::kWorldCount - 1))), 42,
+          Theme::kMuted, Theme::kFont);
+    std::string progress = finished ? Texts::Get("home.all_solved") : LevelName::Title(w, s, l);
     Label(CenterBox(card, "Progress", {0, 10}, {760, 80}), progress, 62, Theme::kInk);
     Node* track = CenterBox(card, "Track", {0, -80}, {680, 30});
     Fill(track, Theme::kSkyTop, 15)->color.a = 0.45f;
@@ -148,8 +150,8 @@ void HomeScreen::Build(engine::Engine& /*engine*/, Node* root) {
     BuildProgress(root, at.progress);
 
     // Play leads to the world map; the world map plays its own music.
-    auto* play = Pill<engine::Button>(root, "PlayButton", at.play, {600, 180}, "PLAY",
-                                      Theme::kAccent, Theme::kWhite, 84);
+    auto* play = Pill<engine::Button>(root, "PlayButton", at.play, {600, 180},
+                                      Texts::Get("home.play"), Theme::kAccent, Theme::kWhite, 84);
     play->AddOnClick([home] { home->OnClick(HomeController::PLAY); });
     play->node()->AddComponent<engine::Focusable>()->preferred = true;
 
@@ -162,8 +164,9 @@ void HomeScreen::Build(engine::Engine& /*engine*/, Node* root) {
     social->AddComponent<engine::Button>()->AddOnClick(
         [home] { home->OnClick(HomeController::FACEBOOK); });
 
-    auto* share = Pill<engine::Button>(root, "ShareButton", at.share, {240, 110}, "Share",
-                                       Theme::kButtonFace, Theme::kInk, 48);
+    auto* share =
+        Pill<engine::Button>(root, "ShareButton", at.share, {240, 110}, Texts::Get("home.share"),
+                             Theme::kButtonFace, Theme::kInk, 48);
     share->AddOnClick([home] { home->OnShareBtnClick(); });
 
     // The finger points at Play from its lower right (offsets from the centre).
@@ -180,8 +183,9 @@ void HomeScreen::Build(engine::Engine& /*engine*/, Node* root) {
     home->starPool->makeIcon = home->starObj;
 
     // The daily puzzle and the statistics open as pages over the screen.
-    auto* daily = Pill<ButtonOpenDialog>(root, "DailyButton", at.daily, {520, 130},
-                                         "\u2600 DAILY", Theme::kWhite, Theme::kAccentDark, 56);
+    auto* daily =
+        Pill<ButtonOpenDialog>(root, "DailyButton", at.daily, {520, 130}, Texts::Get("home.daily"),
+                               Theme::kWhite, Theme::kAccentDark, 56);
     daily->dialogType = DialogType::Daily;
     daily->dialogShow = DialogShow::REPLACE_CURRENT;
     auto* stats = RoundTopButton<ButtonOpenDialog>(root, "StatsButton", 390, "\u2261", 70);

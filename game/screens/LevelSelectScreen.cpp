@@ -16,6 +16,7 @@
 #include "game/screens/SelectLevelController.h"
 #include "game/screens/WorldItem.h"
 #include "services/prefs/GameState.h"
+#include "ui/lang/Texts.h"
 
 using engine::Node;
 using namespace ScreenKit;
@@ -52,7 +53,8 @@ void LevelSelectScreen::Build(engine::Engine& /*engine*/, Node* root) {
           Title(), 62, Theme::kWhite);
     Label(landscape ? TopBox(root, "Progress", size.x / 2, 135, {700, 50})
                     : TopBox(root, "Progress", 540, 170, {700, 60}),
-          WorldItem::ProgressText(GameState::currentWorld, GameState::currentSubWorld) + " solved",
+          Texts::Format("select.solved", {WorldItem::ProgressText(GameState::currentWorld,
+                                                                  GameState::currentSubWorld)}),
           42, {1, 1, 1, 0.88f}, Theme::kFont);
 
     Node* mainUI = root->AddChild("MainUI");

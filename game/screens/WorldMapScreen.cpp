@@ -22,6 +22,7 @@
 #include "game/screens/WorldController.h"
 #include "game/screens/WorldItem.h"
 #include "services/prefs/Prefs.h"
+#include "ui/lang/Texts.h"
 
 using engine::Node;
 using engine::Shape;
@@ -99,10 +100,11 @@ Node* BuildPage(Node* content, int world, Vec2 size) {
                               ? Vec2{size.x / 2, WorldMapScreen::kLandscapeHeaderY}
                               : Vec2{540, 1650};
     Node* header = Box(page, "Header", headerAt, {900, 150});
-    Label(CenterBox(header, "World", {0, 40}, {900, 60}), "WORLD " + std::to_string(world + 1), 46,
-          {1, 1, 1, 0.85f});
-    Label(CenterBox(header, "Name", {0, -30}, {900, 90}), Theme::World(world).name, 76,
-          Theme::kWhite);
+    Label(CenterBox(header, "World", {0, 40}, {900, 60}),
+          Texts::Format("world.header", {std::to_string(world + 1)}), 46, {1, 1, 1, 0.85f});
+    Label(CenterBox(header, "Name", {0, -30}, {900, 90}),
+          Texts::Get("world.name." + std::to_string(std::clamp(world, 0, Theme::kWorldCount - 1))),
+          76, Theme::kWhite);
     Node* items = page->AddChild("Items");
     items->StretchToParent();
     for (int s = 0; s < Const::NUM_SUBWORLD; ++s)

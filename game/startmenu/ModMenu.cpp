@@ -31,6 +31,7 @@
 #include "ui/fit/ScreenFit.h"
 #include "ui/tips/ModTip.h"
 #include "ui/tips/QRCodeDialog.h"
+#include "ui/lang/Texts.h"
 
 namespace UI {
 
@@ -51,20 +52,20 @@ public:
     void Update() override {
         const ModMenu* menu = ModMenu::Ins;
         const double t = engine().time().unscaledTime;
-        std::string text = "Starting\u2026";
+        std::string text = Texts::Get("start.starting");
         bool animate = true;
         if (menu) {
             switch (menu->stage()) {
                 case ModMenu::Stage::Waiting:
                 case ModMenu::Stage::Booting:
                     // The plug-in's answer may take a while on a device.
-                    text = t > 3 ? "Waiting for the device\u2026" : "Starting\u2026";
+                    text = Texts::Get(t > 3 ? "start.waiting" : "start.starting");
                     break;
                 case ModMenu::Stage::Ready:
-                    text = "Ready";
+                    text = Texts::Get("start.ready");
                     break;
                 case ModMenu::Stage::Failed:
-                    text = "Cannot start: " + menu->failure();
+                    text = Texts::Format("start.failed", {menu->failure()});
                     animate = false;
                     break;
             }
@@ -87,16 +88,17 @@ void BuildTitleCard(Node* root) {
     Node* face = card->AddChild("Face");
     face->StretchToParent();
     Fill(face, {1, 1, 1, 0.9f}, 60);
-    Label(CenterBox(card, "Title", {0, 70}, {800, 150}), "Word Connect", 96, Theme::kInk);
-    Label(CenterBox(card, "Subtitle", {0, -40}, {800, 70}), "swipe the letters, find the words", 42,
+    Label(CenterBox(card, "Title", {0, 70}, {800, 150}), Texts::Get("start.title"), 96,
+          Theme::kInk);
+    Label(CenterBox(card, "Subtitle", {0, -40}, {800, 70}), Texts::Get("start.subtitle"), 42,
           Theme::kMuted, Theme::kFont);
     auto* behaviour = card->AddComponent<MenuCard>();
     for (int i = 0; i < 3; ++i) {
         Node* dot = CenterBox(card, "Dot", {-50.f + 50.f * static_cast<float>(i), -150}, {26, 26});
         behaviour->dots.push_back(Fill(dot, Theme::kAccent, 0, engine::Shape::Kind::Ellipse));
     }
-    behaviour->hint = Label(Box(root, "Hint", {540, 700}, {900, 70}), "Starting\u2026", 44,
-                            {1, 1, 1, 0.92f}, Theme::kFont);
+    behaviour->hint = Label(Box(root, "Hint", {540, 700}, {900, 70}), Texts::Get("start.starting"),
+                            44, {1, 1, 1, 0.92f}, Theme::kFont);
 }
 
 std::string SizeText(float size) {

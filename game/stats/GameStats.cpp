@@ -2,6 +2,7 @@
 
 #include "game/daily/DailyPuzzle.h"
 #include "services/prefs/CPrefs.h"
+#include "ui/lang/Texts.h"
 
 namespace {
 
@@ -37,9 +38,9 @@ void GameStats::AddHintUsed() {
 }
 
 std::array<GameStats::Row, 5> GameStats::Rows() {
-    return {{{"Levels won", levelsWon()},
-             {"Words found", wordsFound()},
-             {"Bonus words", bonusWords()},
-             {"Hints used", hintsUsed()},
-             {"Best daily streak", DailyPuzzle::BestStreak()}}};
+    return {{{Texts::Get("stats.levels_won"), levelsWon()},
+             {Texts::Get("stats.words_found"), wordsFound()},
+             {Texts::Get("stats.bonus_words"), bonusWords()},
+             {Texts::Get("stats.hints_used"), hintsUsed()},
+             {Texts::Get("stats.best_streak"), DailyPuzzle::BestStreak()}}};
 }

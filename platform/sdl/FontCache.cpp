@@ -15,13 +15,11 @@ namespace platform {
 
 namespace {
 
-constexpr long kNotoSimplifiedChinese = 2;  // "Noto Sans CJK SC" in the collections
-
 bool IsAscii(std::string_view s) {
     return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<uint8_t>(c) < 0x80; });
 }
 
-// Font files are large (the CJK collections are 20 MB each): one copy in
+// Font files can be large: one copy in
 // memory per file of the current asset source, shared by every cache.
 std::shared_ptr<const std::string> FontBytes(const std::string& path) {
     static std::mutex mutex;
@@ -50,8 +48,8 @@ FontCache::FontCache()
     : fonts_(24),
       lines_(4096, size_t{64} << 20, [](const AlphaMask& m) { return m.Bytes(); }),
       widths_(8192) {
-    SetFamily("Sans", {SANS, 0}, {SANS_CJK, kNotoSimplifiedChinese});
-    SetFamily("Sans-Bold", {SANS_BOLD, 0}, {SANS_CJK_BOLD, kNotoSimplifiedChinese});
+    SetFamily("Sans", {SANS, 0}, {SANS_CJK, 0});
+    SetFamily("Sans-Bold", {SANS_BOLD, 0}, {SANS_CJK_BOLD, 0});
 }
 
 FontCache::~FontCache() = default;

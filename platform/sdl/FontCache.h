@@ -28,11 +28,12 @@ namespace platform {
 class FontCache {
 public:
     // The game's fonts, copied from Debian's fonts-dejavu-core and
-    // fonts-noto-cjk into the assets by the build (licences beside them).
+    // fonts-noto-cjk into the assets by the build (licences beside them);
+    // the CJK faces hold only the characters the game's texts use.
     static constexpr const char* SANS = "fonts/DejaVuSans.ttf";
     static constexpr const char* SANS_BOLD = "fonts/DejaVuSans-Bold.ttf";
-    static constexpr const char* SANS_CJK = "fonts/NotoSansCJK-Regular.ttc";
-    static constexpr const char* SANS_CJK_BOLD = "fonts/NotoSansCJK-Bold.ttc";
+    static constexpr const char* SANS_CJK = "fonts/NotoSansCJKsc-Regular.otf";
+    static constexpr const char* SANS_CJK_BOLD = "fonts/NotoSansCJKsc-Bold.otf";
 
     struct FaceFile {
         std::string path;  // in the assets

@@ -5,6 +5,10 @@
 #include "engine/Node.h"
 #include "engine/Text.h"
 #include "services/dialogs/DialogController.h"
+#include "services/utils/CUtils.h"
+#include "ui/lang/Texts.h"
+
+#include <algorithm>
 
 std::string SettingsDialog::VersionText(const std::string& version, int patchVersion) {
     if (patchVersion < 0) return version;
@@ -15,6 +19,7 @@ void SettingsDialog::Start() {
     Dialog::Start();
     if (howToPlay) howToPlay->AddOnClick([this] { OnHowToPlay(); });
     if (feedBack) feedBack->AddOnClick([this] { OnFeedBack(); });
+    if (language) language->AddOnClick([this] { OnLanguage(); });
 
     info_ = framework ? framework() : std::nullopt;
     const bool hasVersion = info_.has_value();
@@ -22,7 +27,8 @@ void SettingsDialog::Start() {
     if (hasVersion) {
         engine::Log::Info("vesionNum:" + std::to_string(info_->patchVersion));
         if (versionNum)
-            versionNum->text = "Version " + VersionText(info_->version, info_->patchVersion);
+            versionNum->text = Texts::Format("settings.version",
+                                             {VersionText(info_->version, info_->patchVersion)});
     }
     if (versionNum) versionNum->node()->SetActive(hasVersion);
     if (feedBack) {
@@ -68,4 +74,19 @@ void SettingsDialog::OnFeedBack() {
     engine::Log::Info("feedBack");
     if (info_ && !info_->feedbackUrl.empty() && info_->openWebView)
         info_->openWebView(info_->feedbackUrl);
+}
+
+std::string SettingsDialog::NextLanguage(const std::string& lang) {
+    const auto& all = Texts::Supported();
+    auto it = std::find(all.begin(), all.end(), lang);
+    if (it == all.end() || ++it == all.end()) return all.front();
+    return *it;
+}
+
+void SettingsDialog::OnLanguage() {
+    PlayButton();
+    const std::string next = NextLanguage(Texts::Language());
+    engine::Log::Info("language: " + next);
+    // Every screen takes its texts when it is built: build this one again.
+    if (Texts::Pick(next)) CUtils::ReloadScene(false);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The settings dialog: the sound and music toggles, a how-to-play button
 // (the first level's help, stacked over this dialog), a feedback button and
-// the version row. The toggles are self-contained (they
+// the version row, and the language switch in the card's corner. The toggles are self-contained (they
 // read and store their switches); the dialog wires the buttons and fills
 // the version row at its start.
 //
@@ -40,6 +40,9 @@ public:
     engine::Button* howToPlay = nullptr;
     engine::Button* feedBack = nullptr;
     engine::Text* versionNum = nullptr;
+    // Switches the texts to the next language (Texts::Supported) and
+    // rebuilds the screen in it; the pick is stored.
+    engine::Button* language = nullptr;
     // Moved up into the feedback button's place while it is hidden.
     engine::Node* closeButton = nullptr;
 
@@ -47,6 +50,9 @@ public:
     void Start() override;
     void OnHowToPlay();
     void OnFeedBack();
+    void OnLanguage();
+    // The language after `lang` in Texts::Supported, wrapping around.
+    static std::string NextLanguage(const std::string& lang);
 
     // "1.2.0.7" for version 1.2.0 and patch 7; the version alone before the
     // updater knows its patch version.

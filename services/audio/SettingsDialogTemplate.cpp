@@ -10,6 +10,7 @@
 #include "services/audio/ButtonSoundToggle.h"
 #include "services/audio/SettingsDialog.h"
 #include "services/dialogs/DialogController.h"
+#include "ui/lang/Texts.h"
 #include "ui/look/DialogLook.h"
 
 using engine::Node;
@@ -21,7 +22,7 @@ namespace {
 constexpr engine::Vec2 kToggleSize{240, 110};
 
 // One face of a toggle: a pill of `color` labelled `label`.
-Node* Face(Node* toggle, const char* name, const char* label, engine::Color color) {
+Node* Face(Node* toggle, const char* name, const std::string& label, engine::Color color) {
     Node* n = toggle->AddChild(name);
     n->StretchToParent();
     auto* s = n->AddComponent<engine::Shape>();
@@ -40,7 +41,7 @@ Node* Face(Node* toggle, const char* name, const char* label, engine::Color colo
 // A settings row at height `y`: the label on the left, the toggle of type
 // T on the right.
 template <class T>
-T* Row(Node* card, const char* name, const char* label, float y) {
+T* Row(Node* card, const char* name, const std::string& label, float y) {
     Node* text = card->AddChild(std::string(name) + "Label");
     text->SetSize({360, 110});
     text->SetAnchoredPosition({-170, y});
@@ -60,8 +61,8 @@ T* Row(Node* card, const char* name, const char* label, float y) {
     hit->raycastTarget = true;
     n->AddComponent<engine::Button>();
     auto* toggle = n->AddComponent<T>();
-    toggle->on = Face(n, "On", "On", kPrimary);
-    toggle->off = Face(n, "Off", "Off", kNeutral);
+    toggle->on = Face(n, "On", Texts::Get("settings.on"), kPrimary);
+    toggle->off = Face(n, "Off", Texts::Get("settings.off"), kNeutral);
     return toggle;
 }
 
@@ -80,23 +81,36 @@ Dialog* Make(Node* parent) {
     std::string hide = Animate(root, card);
     auto* d = root->AddComponent<SettingsDialog>();
     d->hidingAnimation = hide;
-    d->title = Title(card, "Settings");
-    Row<ButtonSoundToggle>(card, "SoundToggle", "Sound", 190 - kCardY);
-    Row<ButtonMusicToggle>(card, "MusicToggle", "Music", 40 - kCardY);
+    d->title = Title(card, Texts::Get("settings.title"));
+    Row<ButtonSoundToggle>(card, "SoundToggle", Texts::Get("settings.sound"), 190 - kCardY);
+    Row<ButtonMusicToggle>(card, "MusicToggle", Texts::Get("settings.music"), 40 - kCardY);
+    // The language switch sits in the title row's right corner and names
+    // the language in use in that language ("English", "中文").
+    Node* lang = PillButton(card, Texts::Get("settings.language"), at(320, 350), kSecondary, [] {},
+                            {170, 84});
+    lang->SetName("LanguageButton");
+    if (Node* label = lang->Find("Label")) label->GetComponent<engine::Text>()->style.size = 38;
+    d->language = lang->GetComponent<engine::Button>();
+    d->language->ClearOnClick();
     // The dialog registers the how-to-play handler itself when it starts.
-    Node* how = PillButton(card, "How to play", at(0, -140), kSecondary, [] {}, {560, 120});
+    Node* how = PillButton(card, Texts::Get("settings.how_to_play"), at(0, -140), kSecondary, [] {},
+                           {560, 120});
+    how->SetName("How to playButton");  // names stay the same in every language
     d->howToPlay = how->GetComponent<engine::Button>();
     d->howToPlay->ClearOnClick();
     // The feedback page; the dialog wires it when it starts.
-    Node* feedback = PillButton(card, "Feedback", at(0, -290), kSecondary, [] {}, {560, 120});
+    Node* feedback = PillButton(card, Texts::Get("settings.feedback"), at(0, -290), kSecondary,
+                                [] {}, {560, 120});
+    feedback->SetName("FeedbackButton");
     d->feedBack = feedback->GetComponent<engine::Button>();
     d->feedBack->ClearOnClick();
-    d->closeButton = PillButton(card, "Close", at(0, -440), kPrimary,
+    d->closeButton = PillButton(card, Texts::Get("dialog.close"), at(0, -440), kPrimary,
                                 [d] {
                                     Dialog::PlayButton();
                                     d->Close();
                                 },
                                 {560, 120});
+    d->closeButton->SetName("CloseButton");
     Node* version = card->AddChild("VersionNum");
     version->SetSize({700, 60});
     version->SetAnchoredPosition(at(0, -545));

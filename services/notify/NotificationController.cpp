@@ -9,6 +9,7 @@
 #include "services/stars/CurrencyController.h"
 #include "services/utils/CUtils.h"
 #include "services/utils/Toast.h"
+#include "ui/lang/Texts.h"
 
 namespace {
 
@@ -35,15 +36,15 @@ bool HasLevelProgress() {
 }  // namespace
 
 std::string NotificationController::LetterMessage(const std::string& letter) {
-    return "We unlocked a letter " + letter + " for you. Open the game and continue :)";
+    return Texts::Format("notify.letter", {letter});
 }
 
 std::string NotificationController::RubyMessage(int amount) {
-    return "You got " + std::to_string(amount) + " free stars. Let's play and challenge yourself";
+    return Texts::Format("notify.stars", {std::to_string(amount)});
 }
 
 std::string NotificationController::ReturnToast(int total) {
-    return "You got " + std::to_string(total) + " free stars";
+    return Texts::Format("notify.return_toast", {std::to_string(total)});
 }
 
 double NotificationController::Now() const {

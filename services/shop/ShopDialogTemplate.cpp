@@ -17,6 +17,7 @@
 #include "services/stars/StarGlyph.h"
 #include "services/stars/StarPool.h"
 #include "ui/look/DialogLook.h"
+#include "ui/lang/Texts.h"
 
 using engine::Color;
 using engine::Node;
@@ -90,8 +91,9 @@ engine::Button* Offer(Node* card) {
     star->SetAnchoredPosition({-330, 14});
     TextIn(row, "Amount", {-330, -46}, {140, 50}, "+" + std::to_string(GameStaticData::videoReward),
            40, kSecondary, true);
-    TextIn(row, "Title", {-70, 26}, {340, 64}, "Free stars", 50, kInk, true, engine::HAlign::Left);
-    TextIn(row, "Hint", {-70, -30}, {340, 50}, "Watch a video", 38, kMuted, false,
+    TextIn(row, "Title", {-70, 26}, {340, 64}, Texts::Get("shop.free_stars"), 50, kInk, true,
+           engine::HAlign::Left);
+    TextIn(row, "Hint", {-70, -30}, {340, 50}, Texts::Get("shop.watch_video"), 38, kMuted, false,
            engine::HAlign::Left);
     Node* button = PillButton(row, "\u25B6 Watch", {260, 0}, kSecondary, [] {}, {260, 104});
     auto* b = button->GetComponent<engine::Button>();
@@ -150,7 +152,7 @@ void Rebuild(ShopDialog* d, Node* card) {
     if (n == 0) {
         Node* empty = TopAnchored(rows, "Empty", 0, kRowsTop + kRowHeight / 2, {820, kRowHeight});
         TextIn(empty, "Text", {0, 0}, {820, kRowHeight},
-               d->productsLoaded ? "No offers right now" : "Loading offers\u2026", 42, kMuted,
+               Texts::Get(d->productsLoaded ? "shop.no_offers" : "shop.loading"), 42, kMuted,
                false);
     }
     for (int i = 0; i < n; ++i)
@@ -169,7 +171,7 @@ std::string PriceText(float usPrice, float cnPrice) {
     else if (cnPrice > 0)
         std::snprintf(buf, sizeof buf, "\u00A5%.2f", static_cast<double>(cnPrice));
     else
-        return "Buy";
+        return Texts::Get("shop.buy");
     return buf;
 }
 
@@ -192,8 +194,9 @@ ShopDialog* Make(Node* parent) {
     Node* target = Balance(card);
     engine::Button* video = Offer(card);
     TextIn(TopAnchored(card, "Section", 0, kSectionTop, {820, 50}), "Text", {0, 0}, {820, 50},
-           "Star packs", 40, kMuted, true, engine::HAlign::Left);
-    Node* close = PillButton(card, "Close", {0, 0}, kNeutral, [] {}, {360, 120});
+           Texts::Get("shop.star_packs"), 40, kMuted, true, engine::HAlign::Left);
+    Node* close =
+        PillButton(card, "Close", Texts::Get("dialog.close"), {0, 0}, kNeutral, [] {}, {360, 120});
     close->SetAnchors({0.5f, 0}, {0.5f, 0});
     close->SetAnchoredPosition({0, 100});
 
@@ -204,7 +207,7 @@ ShopDialog* Make(Node* parent) {
 
     auto* d = root->AddComponent<ShopDialog>();
     d->hidingAnimation = hide;
-    d->title = Title(card, "Shop");
+    d->title = Title(card, Texts::Get("shop.title"));
     d->videoButton = video;
     d->starPool = layer;
     d->starObj = [](Node* p) { return StarGlyph::Make(p, 80); };

@@ -57,7 +57,7 @@ TEST_P(ArchiveTest, TheArchiveHoldsTheFolderByteForByte) {
     // The shipped fonts come with their licences; the readable
     // configuration source stays out.
     for (const char* f : {"fonts/DejaVuSans.ttf", "fonts/LICENSE-DejaVu.txt",
-                          "fonts/NotoSansCJK-Regular.ttc", "fonts/LICENSE-NotoSansCJK.txt"})
+                          "fonts/NotoSansCJKsc-Regular.otf", "fonts/LICENSE-NotoSansCJK.txt"})
         EXPECT_TRUE(zip->Exists(f)) << f;
     EXPECT_FALSE(zip->Exists("config/Config.source.json"));
 }

@@ -42,7 +42,9 @@ TEST(CommandLineTest, ParsesEveryOption) {
                                "--ca-bundle",
                                "/certs.pem",
                                "--seed",
-                               "18446744073709551615"});
+                               "18446744073709551615",
+                               "--lang",
+                               "zh"});
     ASSERT_EQ(r.error, "");
     const Options& o = r.options;
     EXPECT_TRUE(o.headless);
@@ -65,6 +67,7 @@ TEST(CommandLineTest, ParsesEveryOption) {
     EXPECT_EQ(o.today, 20812);  // days since 1970-01-01
     EXPECT_EQ(o.caBundle, "/certs.pem");
     EXPECT_EQ(o.seed, 18446744073709551615ull);
+    EXPECT_EQ(o.lang, "zh");
 
     // Defaults: the reference screen, screenshots as wide as the screen.
     const Options d = ParseCommandLine({}).options;
@@ -80,6 +83,7 @@ TEST(CommandLineTest, ParsesEveryOption) {
     EXPECT_FALSE(d.verifyFrames);
     EXPECT_FALSE(d.today.has_value());
     EXPECT_FALSE(d.seed.has_value());
+    EXPECT_EQ(d.lang, "");  // the stored choice or the device's
     EXPECT_EQ(ParseCommandLine({"--service", ""}).options.serviceUrl, "");
 }
 
@@ -107,6 +111,8 @@ TEST(CommandLineTest, RejectsBadArguments) {
              {{"--today", "25.12.2026"}, "bad value for --today: \"25.12.2026\""},
              {{"--seed", "-1"}, "bad value for --seed: \"-1\""},
              {{"--seed", "18446744073709551616"}, "bad value for --seed: \"18446744073709551616\""},
+             {{"--lang", "fr"}, "bad value for --lang: \"fr\""},
+             {{"--lang", "zh-CN"}, "bad value for --lang: \"zh-CN\""},
          }) {
         EXPECT_EQ(ParseCommandLine(c.args).error, c.error);
     }

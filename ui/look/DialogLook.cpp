@@ -86,6 +86,13 @@ Node* PillButton(Node* card, const std::string& label, Vec2 center, Color color,
     return n;
 }
 
+Node* PillButton(Node* card, const std::string& name, const std::string& label, Vec2 center,
+                 Color color, std::function<void()> onClick, Vec2 size) {
+    Node* n = PillButton(card, label, center, color, std::move(onClick), size);
+    n->SetName(name + "Button");
+    return n;
+}
+
 std::string Animate(Node* dialogRoot, Node* card) {
     auto* group = dialogRoot->GetComponent<AlphaGroup>();
     auto* anim = dialogRoot->AddComponent<Animator>();

@@ -33,6 +33,11 @@ engine::Text* Message(engine::Node* card, const std::string& text, float y = 40,
 engine::Node* PillButton(engine::Node* card, const std::string& label, engine::Vec2 center,
                          engine::Color color, std::function<void()> onClick,
                          engine::Vec2 size = {360, 120});
+// The same, with the node named `name` + "Button" whatever the label's
+// language, so code and tests find it by one name.
+engine::Node* PillButton(engine::Node* card, const std::string& name, const std::string& label,
+                         engine::Vec2 center, engine::Color color, std::function<void()> onClick,
+                         engine::Vec2 size);
 // Adds the animator and returns the name of the hide state.
 std::string Animate(engine::Node* dialogRoot, engine::Node* card);
 

@@ -1,8 +1,14 @@
 #include "ui/stack/UIMod.h"
 
+#include "ui/lang/Texts.h"
 #include "ui/stack/UIResources.h"
 
 const UITemplate* UIMod::GetPrefab(const std::string& name) const {
+    // The language's own template first ("zh/UI/CommonTip"), else the
+    // shared one: most templates take their texts from Texts and exist once.
+    const std::string prefix = Texts::PathPrefix();
+    if (!prefix.empty())
+        if (const UITemplate* own = UIResources::Load(prefix + name)) return own;
     return UIResources::Load(name);
 }
 

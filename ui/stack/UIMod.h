@@ -14,8 +14,8 @@ class UIMod : public UIStack {
 public:
     std::string Current;
 
-    // The template at `name`; the per-language folder prefix is empty in this
-    // game, so this is a plain lookup by path.
+    // The template at `name` under the current language's folder
+    // (Texts::PathPrefix, empty for English), else the one at `name`.
     const UITemplate* GetPrefab(const std::string& name) const;
 
     using UIPool::Spawn;

@@ -12,6 +12,7 @@
 #include "ui/stack/UIResources.h"
 #include "ui/tips/QRCode.h"
 #include "ui/tips/QRCodeNodes.h"
+#include "ui/lang/Texts.h"
 
 void QRCodeDialog::RegisterTemplates() {
     UIResources::RegisterDefault(kBackgroundPath, &QRCodeDialog::BuildBackground);
@@ -35,15 +36,15 @@ engine::Node* QRCodeDialog::BuildBackground(engine::Node* parent) {
 engine::Node* QRCodeDialog::Build(engine::Node* parent) {
     engine::Node* root = parent->AddChild("QRCodeDialog");
     engine::Node* card = DialogLook::Card(root, {820, 1080});
-    DialogLook::Title(card, "Scan to open");
+    DialogLook::Title(card, Texts::Get("qr.title"));
     // The white quiet zone the code sits on.
     engine::Node* plate = card->AddChild("Plate");
     plate->SetSize({kCodeSize, kCodeSize});
     plate->SetAnchoredPosition({0, 30});
     plate->AddComponent<engine::Shape>()->color = {1, 1, 1, 1};
     auto* dialog = root->AddComponent<QRCodeDialog>();
-    DialogLook::PillButton(card, "Close", {0, -430}, DialogLook::kPrimary,
-                           [dialog] { dialog->Close(); });
+    DialogLook::PillButton(card, "Close", Texts::Get("dialog.close"), {0, -430},
+                           DialogLook::kPrimary, [dialog] { dialog->Close(); }, {360, 120});
     return root;
 }
 
