@@ -1,4 +1,4 @@
-// Every screen and dialog in every language: no text looks up a key its
+// Every screen, dialog and sign-in panel in every language: no text looks up a key its
 // table lacks, every character of every text (shown or waiting in a hidden
 // node) is drawn by a face the game ships, and the Chinese screens show
 // Chinese.
@@ -6,8 +6,10 @@
 
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <set>
 
+#include "client/login/TarnPassUI.h"
 #include "engine/Node.h"
 #include "engine/SettingsStore.h"
 #include "engine/Text.h"
@@ -21,6 +23,7 @@
 namespace {
 
 using platform::TextLayout;
+using VelaPlugin::TarnPassUI;
 
 struct LanguageWalkTest : ::testing::TestWithParam<std::string> {
     engine::SettingsStore store;
@@ -38,10 +41,26 @@ struct LanguageWalkTest : ::testing::TestWithParam<std::string> {
     }
     void TearDown() override { Texts::Use(Texts::ENGLISH); }
 
-    // Every text under the scene root, active or not.
-    void CheckTexts(const std::string& where) {
-        std::vector<engine::Text*> texts;
+    // Every text of the scene and of the layers that outlive scenes (the
+    // start screen's stack, its overlays and tips), active or not.
+    std::vector<engine::Text*> AllTexts() {
+        std::vector<engine::Text*> texts, kept;
         flow.engine().root()->GetComponentsInChildren(texts, true);
+        flow.engine().persistentRoot()->GetComponentsInChildren(kept, true);
+        texts.insert(texts.end(), kept.begin(), kept.end());
+        return texts;
+    }
+
+    // Whether some text reads `text`.
+    bool Shows(const std::string& text) {
+        const std::vector<engine::Text*> texts = AllTexts();
+        return std::any_of(texts.begin(), texts.end(),
+                           [&](const engine::Text* t) { return t->text == text; });
+    }
+
+    // Every text, active or not.
+    void CheckTexts(const std::string& where) {
+        const std::vector<engine::Text*> texts = AllTexts();
         ASSERT_FALSE(texts.empty()) << where;
         for (const engine::Text* t : texts) {
             const std::string& s = t->text;
@@ -67,6 +86,20 @@ TEST_P(LanguageWalkTest, EveryScreenAndDialogHasItsTextsAndTheirGlyphs) {
     CheckTexts("start screen");
     ASSERT_TRUE(flow.WaitForHome());
     CheckTexts("home");
+
+    // The account sign-in panels, over the start screen's stack.
+    ASSERT_NE(TarnPassUI::Show("walk", [](auto) {}), nullptr);
+    TarnPassUI* signIn = TarnPassUI::Ins;
+    ASSERT_NE(signIn, nullptr);
+    for (auto show : {&TarnPassUI::ShowLogin, &TarnPassUI::ShowRegister,
+                      &TarnPassUI::ShowFindPassword}) {
+        (signIn->*show)();
+        flow.harness().Run(0.6);
+        CheckTexts("sign-in panel " + std::to_string(static_cast<int>(signIn->CurrentPanel())));
+    }
+    EXPECT_TRUE(Shows(Texts::Get("login.find_title")));
+    signIn->Close();
+    flow.harness().Run(0.6);
 
     const int screens[] = {Scenes::kHome, Scenes::kWorldMap, Scenes::kLevelSelect, Scenes::kPlay};
     for (int screen : screens) {
