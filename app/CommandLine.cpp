@@ -181,8 +181,8 @@ std::string Usage(const std::string& program) {
            "  --headless             draw offscreen, no window\n"
            "  --data-dir DIR         where progress and settings live (default: the\n"
            "                         platform's data folder, here\n"
-           "                         $XDG_DATA_HOME/" + std::string(DATA_ORG) + "/" + DATA_APP +
-           "; data in " + LegacyDataDir() +
+           "                         $XDG_DATA_HOME/" +
+           std::string(DATA_ORG) + "/" + DATA_APP + "; data in " + LegacyDataDir() +
            "\n"
            "                         is moved there once)\n"
            "  --assets PATH          the game's assets: a folder or a zip archive\n"

@@ -34,8 +34,8 @@ DataDirMove::Outcome DataDirMove::Run(const fs::path& fromIn, const fs::path& to
     if (fs::exists(fs::symlink_status(staging, ec))) fs::remove_all(staging, ec);
     if (!HasEntries(from) || fs::equivalent(from, to, ec)) return Outcome::Nothing;
     if (HasEntries(to)) {
-        message = "the data folder " + to.string() + " is in use; earlier data stays in " +
-                  from.string();
+        message =
+            "the data folder " + to.string() + " is in use; earlier data stays in " + from.string();
         return Outcome::Kept;
     }
     fs::create_directories(to.parent_path(), ec);

@@ -20,8 +20,8 @@ public:
     enum class Outcome {
         Nothing,  // no old data (or the same folder)
         Moved,
-        Kept,     // the new folder already has data: both left as they are
-        Failed,   // the old data stays where it was; `message` says why
+        Kept,    // the new folder already has data: both left as they are
+        Failed,  // the old data stays where it was; `message` says why
     };
 
     // `rename` false forces the copy (as between file systems).

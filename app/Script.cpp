@@ -68,10 +68,12 @@ std::vector<double> CornerFractions(const std::vector<Vec2>& pts) {
 bool KeyNamed(const std::string& name, engine::KeyEvent& out) {
     using engine::Key;
     static const std::pair<const char*, Key> kNames[] = {
-        {"up", Key::Up},         {"down", Key::Down},     {"left", Key::Left},
-        {"right", Key::Right},   {"ok", Key::Ok},         {"back", Key::Back},
+        {"up", Key::Up},         {"down", Key::Down},
+        {"left", Key::Left},     {"right", Key::Right},
+        {"ok", Key::Ok},         {"back", Key::Back},
         {"enter", Key::Enter},   {"backspace", Key::Backspace},
-        {"escape", Key::Escape}, {"space", Key::Space},   {"start", Key::Start},
+        {"escape", Key::Escape}, {"space", Key::Space},
+        {"start", Key::Start},
     };
     for (auto& [n, k] : kNames)
         if (name == n) {

@@ -55,10 +55,14 @@ Node* HitIn(const std::vector<DrawItem>& items, Vec2 p) {
 
 Vec2 Along(Key k) {
     switch (k) {
-        case Key::Up: return {0, 1};
-        case Key::Down: return {0, -1};
-        case Key::Left: return {-1, 0};
-        default: return {1, 0};
+        case Key::Up:
+            return {0, 1};
+        case Key::Down:
+            return {0, -1};
+        case Key::Left:
+            return {-1, 0};
+        default:
+            return {1, 0};
     }
 }
 
@@ -148,9 +152,10 @@ void FocusNavigator::Remember(Node* node) {
     focused_ = node;
     focusedAlive_ = node ? node->LifeToken() : std::weak_ptr<void>();
     if (!node) return;
-    history_.erase(std::remove_if(history_.begin(), history_.end(),
-                                  [node](auto& h) { return h.first == node || h.second.expired(); }),
-                   history_.end());
+    history_.erase(
+        std::remove_if(history_.begin(), history_.end(),
+                       [node](auto& h) { return h.first == node || h.second.expired(); }),
+        history_.end());
     history_.push_back({node, node->LifeToken()});
     if (history_.size() > kHistory) history_.erase(history_.begin());
 }
@@ -184,7 +189,8 @@ Node* FocusNavigator::Neighbour(Node* from, Key direction) {
     const Vec2 perpAxis{-d.y, d.x};
     const Vec2 c0 = self->box.Center();
     // Half the focused box across the move: targets within it are in line.
-    const float band = std::fabs(perpAxis.x) * self->box.w / 2 + std::fabs(perpAxis.y) * self->box.h / 2;
+    const float band =
+        std::fabs(perpAxis.x) * self->box.w / 2 + std::fabs(perpAxis.y) * self->box.h / 2;
     // Targets sharing a hit area (the letters of a wheel) keep to one
     // another: one of them ahead counts as nearer than it is.
     auto groupOf = [](Node* n) -> Node* {

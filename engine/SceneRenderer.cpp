@@ -79,8 +79,7 @@ void SceneRenderer::Record(const Engine& engine, DisplayList& list, Renderer& re
     list.BeginFrame(w, h, clear);
     Affine toPixels = ReferenceToPixels(engine.screenSize(), {float(w), float(h)});
     for (auto& it : items)
-        Guarded(it.graphic, "Draw",
-                [&] { it.graphic->Draw(list, toPixels * it.world, it.alpha); });
+        Guarded(it.graphic, "Draw", [&] { it.graphic->Draw(list, toPixels * it.world, it.alpha); });
     list.EndFrame();
 }
 

@@ -25,8 +25,7 @@ namespace VelaPlugin::Data::Json {
 // list throw std::out_of_range.
 class JArray final : public JCollection {
 public:
-    using const_iterator =
-        std::vector<JTokenPtr, StorageAllocator<JTokenPtr>>::const_iterator;
+    using const_iterator = std::vector<JTokenPtr, StorageAllocator<JTokenPtr>>::const_iterator;
 
     JArray() noexcept : JCollection(JType::Array) {}
     // An empty array plus AddRange(sequence).

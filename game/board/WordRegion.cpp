@@ -207,7 +207,8 @@ bool WordRegion::CheckLevelProgress(const std::vector<std::string>& progress,
 void WordRegion::ClearLevelProgress() {
     if (DailyPuzzle::IsPlaying())
         DailyPuzzle::ClearProgress();
-    else if (Prefs::IsLastLevel()) CPrefs::DeleteKey(Prefs::KEY_LEVEL_PROGRESS);
+    else if (Prefs::IsLastLevel())
+        CPrefs::DeleteKey(Prefs::KEY_LEVEL_PROGRESS);
 }
 
 void WordRegion::UpdateBoard() {

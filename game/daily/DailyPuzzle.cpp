@@ -19,9 +19,9 @@ constexpr long long kOffset = 311;
 static_assert(DailyPuzzle::kPoolSize % 2 == 0 && DailyPuzzle::kPoolSize % 3 == 0 &&
               DailyPuzzle::kPoolSize % 5 == 0 && DailyPuzzle::kPoolSize % 487 != 0);
 
-constexpr const char* kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
-                                   "July",    "August",   "September", "October", "November",
-                                   "December"};
+constexpr const char* kMonths[] = {"January",   "February", "March",    "April",
+                                   "May",       "June",     "July",     "August",
+                                   "September", "October",  "November", "December"};
 
 // Daily play, per game context: the day on the play screen and the
 // position it replaced.

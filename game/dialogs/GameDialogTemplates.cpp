@@ -44,8 +44,8 @@ Dialog* MakeDefinition(Node* parent) {
     auto* d = MakeDialog<DefinitionDialog>(parent, "DefinitionDialog", {940, 1180}, &card);
     d->wordText = Title(card, "");
     d->wordText->color = Theme::kAccentDark;
-    d->bodyText = Text(card, "Definition", {0, 40}, {820, 820},
-                       DefinitionDialog::kBodySize, kInk, false);
+    d->bodyText =
+        Text(card, "Definition", {0, 40}, {820, 820}, DefinitionDialog::kBodySize, kInk, false);
     d->bodyText->style.wrap = true;
     d->bodyText->style.hAlign = engine::HAlign::Left;
     d->bodyText->style.vAlign = engine::VAlign::Top;

@@ -45,10 +45,12 @@ Definitions Definitions::Parse(std::string_view text) {
             std::string_view f = fields[i];
             if (!f.empty() && f[0] == '@') {
                 size_t space = f.find(' ');
-                std::string pos = PosName(f.substr(1, space == std::string_view::npos ? space
-                                                                                    : space - 1));
-                if (pos.empty() || space == std::string_view::npos) ok = false;
-                else entry.push_back({pos, std::string(f.substr(space + 1)), {}});
+                std::string pos =
+                    PosName(f.substr(1, space == std::string_view::npos ? space : space - 1));
+                if (pos.empty() || space == std::string_view::npos)
+                    ok = false;
+                else
+                    entry.push_back({pos, std::string(f.substr(space + 1)), {}});
             } else if (entry.empty() || f.empty()) {
                 ok = false;
             } else {

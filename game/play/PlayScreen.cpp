@@ -144,7 +144,8 @@ void BuildTopBar(Node* root) {
 
 WordRegion* BuildBoard(Node* root) {
     using P = PlayScreen;
-    if (S().landscape) return Box(root, "Board", S().boardCenter, S().boardSize)->AddComponent<WordRegion>();
+    if (S().landscape)
+        return Box(root, "Board", S().boardCenter, S().boardSize)->AddComponent<WordRegion>();
     Node* n = root->AddChild("Board");
     n->SetAnchors({0, 0}, {1, 1});
     n->SetSizeDelta({-2 * P::kBoardSide, -(P::kBoardBottom + P::kBoardTop)});
@@ -210,8 +211,7 @@ TextPreview* BuildPreview(Node* root) {
 
 // The wheel: a translucent disc, the chain above it, the letters on top.
 Pan* BuildWheel(Node* root, TextPreview* preview) {
-    Node* wheel =
-        Box(root, "Wheel", S().wheel, {2 * S().discRadius, 2 * S().discRadius});
+    Node* wheel = Box(root, "Wheel", S().wheel, {2 * S().discRadius, 2 * S().discRadius});
     Shadow(wheel, 0, Shape::Kind::Ellipse, 12);
     Node* disc = wheel->AddChild("Disc");
     disc->StretchToParent();

@@ -44,17 +44,28 @@ public:
         engine::Vec2 shuffle, hint, video, bonus, loadError;
         engine::Vec2 boardCenter, boardSize;  // landscape only
     };
-    static constexpr Spots kPortrait{false,      {kWheelX, kWheelY}, kWheelScale, kDiscRadius,
-                                     {540, kPreviewY}, {540, kMessageY}, 540, 900,
-                                     {100, 900}, {980, 240}, {980, 900}, {100, 240},
-                                     {540, 960}, {}, {}};
+    static constexpr Spots kPortrait{false,
+                                     {kWheelX, kWheelY},
+                                     kWheelScale,
+                                     kDiscRadius,
+                                     {540, kPreviewY},
+                                     {540, kMessageY},
+                                     540,
+                                     900,
+                                     {100, 900},
+                                     {980, 240},
+                                     {980, 900},
+                                     {100, 240},
+                                     {540, 960},
+                                     {},
+                                     {}};
     // Wheel letters at 3.7 reference units per wheel unit (2.6 in portrait)
     // on a screen that shows the layout 1:1 at 1920x1080, where the portrait
     // layout shows at 1080/1920: 3.7 / (2.6 * 0.5625) = 2.53 times larger.
-    static constexpr Spots kLandscape{true,        {1440, 470},  3.7f,         458,
-                                      {1400, 995}, {1400, 995},  490,          1790,
-                                      {1070, 860}, {1810, 80},   {1810, 860},  {1070, 80},
-                                      {960, 540},  {490, 490},   {940, 900}};
+    static constexpr Spots kLandscape{true,        {1440, 470}, 3.7f,        458,
+                                      {1400, 995}, {1400, 995}, 490,         1790,
+                                      {1070, 860}, {1810, 80},  {1810, 860}, {1070, 80},
+                                      {960, 540},  {490, 490},  {940, 900}};
     // The landscape spots when the layout frame is wider than tall.
     static const Spots& SpotsFor(engine::Vec2 layoutSize) {
         return layoutSize.x > layoutSize.y ? kLandscape : kPortrait;

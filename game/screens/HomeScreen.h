@@ -30,10 +30,9 @@ public:
         engine::Vec2 logo, progress, play, daily, social, share;
         float balanceX;
     };
-    static constexpr Spots kPortrait{{540, 1500},          {540, 1080},
-                                     {kPlayX, kPlayY},     {kDailyX, kDailyY},
-                                     {kSocialX, kSocialY}, {kShareX, kShareY},
-                                     880};
+    static constexpr Spots kPortrait{
+        {540, 1500},        {540, 1080}, {kPlayX, kPlayY}, {kDailyX, kDailyY}, {kSocialX, kSocialY},
+        {kShareX, kShareY}, 880};
     static constexpr Spots kLandscape{{540, 720},  {540, 330},  {1400, 640}, {1400, 420},
                                       {1250, 220}, {1500, 220}, 1740};
     static const Spots& SpotsFor(engine::Vec2 layoutSize) {

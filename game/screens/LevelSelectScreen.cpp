@@ -59,9 +59,10 @@ void LevelSelectScreen::Build(engine::Engine& /*engine*/, Node* root) {
 
     Node* mainUI = root->AddChild("MainUI");
     mainUI->StretchToParent();
-    Node* view = landscape ? Box(mainUI, "ScrollRect", {size.x / 2, kLandscapeViewCenterY},
-                                 {kLandscapeViewWidth, kLandscapeViewHeight})
-                           : Box(mainUI, "ScrollRect", {540, kViewCenterY}, {kViewWidth, kViewHeight});
+    Node* view = landscape
+                     ? Box(mainUI, "ScrollRect", {size.x / 2, kLandscapeViewCenterY},
+                           {kLandscapeViewWidth, kLandscapeViewHeight})
+                     : Box(mainUI, "ScrollRect", {540, kViewCenterY}, {kViewWidth, kViewHeight});
     Node* content = view->AddChild("ScrollContent");
     content->SetAnchors({0.5f, 1}, {0.5f, 1});
     content->SetPivot({0.5f, 1});

@@ -60,7 +60,8 @@ bool Landscape(Vec2 size) {
 void BuildCard(Node* items, int world, int subWorld, Vec2 pageSize) {
     using W = WorldMapScreen;
     const float width = Landscape(pageSize) ? W::kLandscapeCardWidth : W::kCardWidth;
-    Node* card = Box(items, "WorldItem", W::CardCenter(subWorld, pageSize), {width, W::kCardHeight});
+    Node* card =
+        Box(items, "WorldItem", W::CardCenter(subWorld, pageSize), {width, W::kCardHeight});
     Shadow(card, 44);
     Node* face = card->AddChild("Face");
     face->StretchToParent();
@@ -96,9 +97,8 @@ Node* BuildPage(Node* content, int world, Vec2 size) {
     page->SetAnchors({0, 0}, {0, 0});
     page->SetPivot({0, 0});
     page->SetSize(size);
-    const Vec2 headerAt = Landscape(size)
-                              ? Vec2{size.x / 2, WorldMapScreen::kLandscapeHeaderY}
-                              : Vec2{540, 1650};
+    const Vec2 headerAt =
+        Landscape(size) ? Vec2{size.x / 2, WorldMapScreen::kLandscapeHeaderY} : Vec2{540, 1650};
     Node* header = Box(page, "Header", headerAt, {900, 150});
     Label(CenterBox(header, "World", {0, 40}, {900, 60}),
           Texts::Format("world.header", {std::to_string(world + 1)}), 46, {1, 1, 1, 0.85f});
@@ -133,8 +133,8 @@ Vec2 WorldMapScreen::CardCenter(int subWorld, Vec2 pageSize) {
     // Two to a row; an odd last card sits in the middle.
     const int row = subWorld / 2, column = subWorld % 2;
     const bool alone = column == 0 && subWorld == Const::NUM_SUBWORLD - 1;
-    const float x = pageSize.x / 2 +
-                    (alone ? 0.f : (static_cast<float>(column) - 0.5f) * kLandscapeColumnStep);
+    const float x =
+        pageSize.x / 2 + (alone ? 0.f : (static_cast<float>(column) - 0.5f) * kLandscapeColumnStep);
     return {x, kLandscapeCardTopY - kLandscapeCardStep * static_cast<float>(row)};
 }
 
@@ -202,7 +202,6 @@ void WorldMapScreen::Build(engine::Engine& /*engine*/, Node* root) {
     // The finger points at the play icon of the sub-world in progress.
     const Vec2 card = CardCenter(std::min(Prefs::unlockedSubWorld(), 4), size);
     const float iconX = (landscape ? kLandscapeCardWidth : kCardWidth) / 2 - 100;
-    controller->finger =
-        Finger(root, {card.x + iconX - size.x / 2 + 40, card.y - size.y / 2 - 95});
+    controller->finger = Finger(root, {card.x + iconX - size.x / 2 + 40, card.y - size.y / 2 - 95});
     ScreenDialogs::Install(root);
 }

@@ -204,10 +204,12 @@ void LineDrawer::Update() {
     }
     if (keySpelling_) {
         // The chain's loose end is the focused letter, else the last one.
-        Vec3 end = currentIndexes.empty() ? mousePoint
-                                          : letterPositions[static_cast<size_t>(currentIndexes.back())];
+        Vec3 end = currentIndexes.empty()
+                       ? mousePoint
+                       : letterPositions[static_cast<size_t>(currentIndexes.back())];
         if (Pan::instance)
-            if (engine::Node* f = engine().focus().MarkShown() ? engine().focus().Focused() : nullptr)
+            if (engine::Node* f =
+                    engine().focus().MarkShown() ? engine().focus().Focused() : nullptr)
                 for (size_t j = 0; j < Pan::instance->letterTexts.size(); ++j)
                     if (Pan::instance->letterTexts[j]->node() == f) {
                         int slot = Pan::instance->SlotOf(static_cast<int>(j));

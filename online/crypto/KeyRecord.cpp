@@ -43,8 +43,8 @@ KeyRecord KeyRecord::Load(std::string_view name, std::initializer_list<std::size
     const std::string path = "keys/" + std::string(name) + ".json";
     auto text = engine::Resources::ReadText(path);
     if (!text) {
-        Fail(name, "is missing (" + path + " in the assets, " +
-                       engine::Resources::AssetsName() + ")");
+        Fail(name,
+             "is missing (" + path + " in the assets, " + engine::Resources::AssetsName() + ")");
     }
     auto record = JObject::OptParse(*text, nullptr);
     auto key = record ? (*record)["key"]->GetString() : std::nullopt;

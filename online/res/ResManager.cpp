@@ -127,8 +127,7 @@ std::optional<std::string> ResManager::BuiltInFile(const std::string& path,
                                                    const std::string& type) {
     auto exact = engine::Resources::Normalise(path);
     if (!exact) return std::nullopt;
-    if (engine::Resources::Exists(*exact) &&
-        (type.empty() || fs::path(*exact).extension() == type))
+    if (engine::Resources::Exists(*exact) && (type.empty() || fs::path(*exact).extension() == type))
         return exact;
     // "UI/Shop" also finds "UI/Shop.json" (the first such name in order).
     const size_t slash = exact->rfind('/');
@@ -204,7 +203,8 @@ engine::WebRequestPtr ResManager::LoadStreamingAsset(const std::string& path) {
     // and extension wins over the packaged file.
     const std::string key = fs::path(path).stem().string();
     if (auto file = ReqFile(key)) {
-        if (auto bytes = ReadFile(*file)) return std::make_shared<LocalRead>(file->string(), *bytes);
+        if (auto bytes = ReadFile(*file))
+            return std::make_shared<LocalRead>(file->string(), *bytes);
         return std::make_shared<LocalRead>(file->string(),
                                            std::string("cannot read the downloaded file"));
     }

@@ -390,7 +390,8 @@ void DesktopOverlays::PresentNext() {
 
 void DesktopOverlays::Build(Screen& s) {
     EnsureLayer(true);
-    static constexpr const char* names[] = {"", "Interstitial", "RewardedVideo", "Payment", "Restore"};
+    static constexpr const char* names[] = {"", "Interstitial", "RewardedVideo", "Payment",
+                                            "Restore"};
     Node* root = Space()->AddChild(names[static_cast<int>(s.req.kind)]);
     root->StretchToParent();
     auto* canvas = root->AddComponent<engine::Canvas>();

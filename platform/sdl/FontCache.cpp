@@ -90,17 +90,17 @@ TTF_Font* FontCache::Open(int faceIndex, int pixelSize, std::string_view forText
     // The file is read from the assets on first use and kept while the
     // face may open another size.
     if (!face.bytes) face.bytes = FontBytes(face.file.path);
-    SDL_RWops* rw = face.bytes ? SDL_RWFromConstMem(face.bytes->data(),
-                                                    static_cast<int>(face.bytes->size()))
-                               : nullptr;
+    SDL_RWops* rw =
+        face.bytes ? SDL_RWFromConstMem(face.bytes->data(), static_cast<int>(face.bytes->size()))
+                   : nullptr;
     TTF_Font* font = rw ? TTF_OpenFontIndexRW(rw, 1, pixelSize, face.file.index) : nullptr;
     if (!font) {
         // Reported once per face; afterwards the face quietly draws nothing.
         face.missing = true;
         engine::Log::Error("cannot open font " + face.file.path + " of the " +
                            engine::Resources::AssetsName() + " (" +
-                           (face.bytes ? TTF_GetError() : "no such file") +
-                           ") needed for text \"" + std::string(forText) + "\"");
+                           (face.bytes ? TTF_GetError() : "no such file") + ") needed for text \"" +
+                           std::string(forText) + "\"");
         return nullptr;
     }
     TTF_SetFontHinting(font, TTF_HINTING_LIGHT);

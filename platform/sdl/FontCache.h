@@ -37,7 +37,7 @@ public:
 
     struct FaceFile {
         std::string path;  // in the assets
-        long index = 0;  // face inside a collection (.ttc)
+        long index = 0;    // face inside a collection (.ttc)
     };
     struct Metrics {
         int ascent = 0;   // pixels above the baseline

@@ -165,17 +165,37 @@ void SdlWindow::HandleEvent(const SDL_Event& e) {
             // While a text field types, letters and Space are its text.
             const bool typing = SDL_IsTextInputActive() == SDL_TRUE;
             switch (k) {
-                case SDLK_UP: input_.QueueKey(Key::Up); break;
-                case SDLK_DOWN: input_.QueueKey(Key::Down); break;
-                case SDLK_LEFT: input_.QueueKey(Key::Left); break;
-                case SDLK_RIGHT: input_.QueueKey(Key::Right); break;
-                case SDLK_SELECT: if (!repeat) input_.QueueKey(Key::Ok); break;
+                case SDLK_UP:
+                    input_.QueueKey(Key::Up);
+                    break;
+                case SDLK_DOWN:
+                    input_.QueueKey(Key::Down);
+                    break;
+                case SDLK_LEFT:
+                    input_.QueueKey(Key::Left);
+                    break;
+                case SDLK_RIGHT:
+                    input_.QueueKey(Key::Right);
+                    break;
+                case SDLK_SELECT:
+                    if (!repeat) input_.QueueKey(Key::Ok);
+                    break;
                 case SDLK_RETURN:
-                case SDLK_KP_ENTER: if (!repeat) input_.QueueKey(Key::Enter); break;
-                case SDLK_AC_BACK: if (!repeat) input_.QueueKey(Key::Back); break;
-                case SDLK_ESCAPE: if (!repeat) input_.QueueKey(Key::Escape); break;
-                case SDLK_BACKSPACE: input_.QueueKey(Key::Backspace); break;
-                case SDLK_SPACE: if (!repeat && !typing) input_.QueueKey(Key::Space); break;
+                case SDLK_KP_ENTER:
+                    if (!repeat) input_.QueueKey(Key::Enter);
+                    break;
+                case SDLK_AC_BACK:
+                    if (!repeat) input_.QueueKey(Key::Back);
+                    break;
+                case SDLK_ESCAPE:
+                    if (!repeat) input_.QueueKey(Key::Escape);
+                    break;
+                case SDLK_BACKSPACE:
+                    input_.QueueKey(Key::Backspace);
+                    break;
+                case SDLK_SPACE:
+                    if (!repeat && !typing) input_.QueueKey(Key::Space);
+                    break;
                 default:
                     if (!repeat && !typing && k >= SDLK_a && k <= SDLK_z)
                         input_.QueueKey(Key::Letter, char('a' + (k - SDLK_a)));

@@ -95,8 +95,7 @@ const Salts& LoadedSalts() {
     namespace Json = VelaPlugin::Data::Json;
     auto text = engine::Resources::ReadText(CPrefs::SALT_RECORD);
     if (!text)
-        SaltRecordError("is missing from the assets (" +
-                        engine::Resources::AssetsName() + ")");
+        SaltRecordError("is missing from the assets (" + engine::Resources::AssetsName() + ")");
     auto record = Json::JObject::OptParse(*text, nullptr);
     if (!record) SaltRecordError("is not a JSON object");
     Json::JScalar salt = (*record)["salt"]->GetValue();

@@ -205,8 +205,7 @@ TEST(ScriptTest, PlayerSpreadsCommandsOverFrames) {
 
 // Each app command posts its event in a frame of its own, in order.
 TEST(ScriptTest, AppCommandsPostTheirEventsOnePerFrame) {
-    auto parsed =
-        ParseScript("app background\napp foreground\napp lowmemory\napp terminate\n");
+    auto parsed = ParseScript("app background\napp foreground\napp lowmemory\napp terminate\n");
     ASSERT_EQ(parsed.error, "");
     ScriptPlayer player(parsed.commands, nullptr);
     std::vector<std::string> posted;
@@ -237,12 +236,24 @@ TEST(ScriptTest, KeysAndTypedWordsArriveOneAFrame) {
         const engine::KeyEvent k = in.Keys()[0];
         using engine::Key;
         switch (k.key) {
-            case Key::Letter: seen += k.letter; break;
-            case Key::Enter: seen += "<enter>"; break;
-            case Key::Left: seen += "<left>"; break;
-            case Key::Escape: seen += "<escape>"; break;
-            case Key::Start: seen += "<start>"; break;
-            default: seen += "<?>"; break;
+            case Key::Letter:
+                seen += k.letter;
+                break;
+            case Key::Enter:
+                seen += "<enter>";
+                break;
+            case Key::Left:
+                seen += "<left>";
+                break;
+            case Key::Escape:
+                seen += "<escape>";
+                break;
+            case Key::Start:
+                seen += "<start>";
+                break;
+            default:
+                seen += "<?>";
+                break;
         }
     }
     EXPECT_EQ(seen, "cat<enter><left>z<escape><start>");

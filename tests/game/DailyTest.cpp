@@ -35,8 +35,8 @@ TEST(DailyCalendar, DatesConvertBothWaysAndBadDatesAreRefused) {
         int day;
         int weekday;  // 0 Monday
     } cases[] = {
-        {"1970-01-01", 0, 3},        {"2000-03-01", 11017, 2}, {"2024-02-29", 19782, 3},
-        {"2026-12-25", 20812, 4},    {"2027-01-01", 20819, 4},
+        {"1970-01-01", 0, 3},     {"2000-03-01", 11017, 2}, {"2024-02-29", 19782, 3},
+        {"2026-12-25", 20812, 4}, {"2027-01-01", 20819, 4},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(DailyPuzzle::ParseDate(c.text), c.day) << c.text;
@@ -104,7 +104,7 @@ TEST_F(DailyStreak, OnlyADayLaterThanTheLastPaidOnePays) {
         {"2026-12-19", false, 2, 0},  // the clock moved back: marked, not paid
         {"2026-12-20", false, 2, 0},  // forward again to a day already paid
         {"2026-12-22", true, 3, 5},
-        {"2026-12-25", true, 1, 3},   // a gap starts over
+        {"2026-12-25", true, 1, 3},  // a gap starts over
         {"2026-12-26", true, 2, 4},
     };
     int balance = CurrencyController::GetBalance();
@@ -174,7 +174,8 @@ TEST_F(DailyPlay, WinningMarksTheDayPaysTheStreakAndMovesNoLevel) {
     auto* win = dynamic_cast<WinDialog*>(DialogController::instance->current);
     ASSERT_NE(win, nullptr);
     EXPECT_TRUE(win->daily);
-    EXPECT_EQ(win->node()->Find("NextButton")->Find("Label")->GetComponent<engine::Text>()->text, "Home");
+    EXPECT_EQ(win->node()->Find("NextButton")->Find("Label")->GetComponent<engine::Text>()->text,
+              "Home");
     EXPECT_FALSE(win->node()->Find("MenuButton")->activeSelf());
     EXPECT_NE(win->levelText->text.find("Streak 1"), std::string::npos) << win->levelText->text;
     EXPECT_TRUE(DailyPuzzle::IsSolved(day));

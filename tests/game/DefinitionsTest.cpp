@@ -101,7 +101,8 @@ TEST_F(DefinitionDialogs, AFoundWordOnTheBoardOpensItsDefinitionAndBackClosesIt)
     // The line's centre: its node is anchored at its lower-left corner.
     auto centre = [&](size_t i) {
         engine::Node* n = lines[i]->node();
-        return n->WorldPosition().xy() + engine::Vec2{lines[i]->lineWidth / 2, lines[i]->cellSize / 2};
+        return n->WorldPosition().xy() +
+               engine::Vec2{lines[i]->lineWidth / 2, lines[i]->cellSize / 2};
     };
     h().Tap(centre(1));
     h().Run(0.4);

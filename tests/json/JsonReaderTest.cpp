@@ -83,7 +83,7 @@ TEST(JsonReader, NumberTyping) {
         {"3.4028235e38", JsonToken::Float, static_cast<double>(3.4028235e38f)},
         {"1e39", JsonToken::Double, 1e39},
         {"-1.5e300", JsonToken::Double, -1.5e300},
-        {"1e-50", JsonToken::Float, 0},  // underflow is not overflow
+        {"1e-50", JsonToken::Float, 0},                            // underflow is not overflow
         {"1e-40", JsonToken::Float, static_cast<double>(1e-40f)},  // a subnormal single
         {"1e400", JsonToken::Int, 0},
         {"-1e400", JsonToken::Int, 0},

@@ -121,9 +121,8 @@ TEST_F(SdlWindowTest, GameControllerButtonsAndStickBecomeKeys) {
     std::vector<Key> got;
     for (const engine::KeyEvent& k : input.Keys())
         got.push_back(k.key);
-    EXPECT_EQ(got, (std::vector<Key>{Key::Up, Key::Down, Key::Left, Key::Right, Key::Ok,
-                                     Key::Back, Key::Start, Key::Right, Key::Left, Key::Up,
-                                     Key::Down}));
+    EXPECT_EQ(got, (std::vector<Key>{Key::Up, Key::Down, Key::Left, Key::Right, Key::Ok, Key::Back,
+                                     Key::Start, Key::Right, Key::Left, Key::Up, Key::Down}));
     // Unplugging a controller that was never opened is harmless.
     SDL_Event removed{};
     removed.type = SDL_CONTROLLERDEVICEREMOVED;

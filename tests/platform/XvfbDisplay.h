@@ -30,8 +30,8 @@ public:
         // same moment never end up on one server.
         int ready[2];
         if (pipe2(ready, O_CLOEXEC) != 0) return;
-        std::vector<std::string> args = {"Xvfb",      "-displayfd", "3",   "-screen", "0",
-                                         screen,      "-nolisten",  "tcp", "-noreset"};
+        std::vector<std::string> args = {"Xvfb", "-displayfd", "3",   "-screen", "0",
+                                         screen, "-nolisten",  "tcp", "-noreset"};
         std::vector<char*> argv;
         for (auto& a : args)
             argv.push_back(a.data());

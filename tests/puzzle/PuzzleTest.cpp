@@ -146,8 +146,8 @@ TEST(PuzzleProgress, AnEntryShowsItsOnesAndALineIsFoundOnceEveryCellIsShown) {
         bool found;
     };
     const Case cases[] = {
-        {"", "101", "101", false},    {"", "111", "111", true}, {"", "11", "110", false},
-        {"", "1x1", "101", false},    {"", "", "000", false},   {"100", "001", "101", false},
+        {"", "101", "101", false},   {"", "111", "111", true}, {"", "11", "110", false},
+        {"", "1x1", "101", false},   {"", "", "000", false},   {"100", "001", "101", false},
         {"111", "000", "111", true},  // shown cells stay shown, the line found
         {"011", "100", "111", true},  // every cell shown: found
     };

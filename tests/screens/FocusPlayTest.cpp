@@ -108,8 +108,8 @@ struct FocusPlayTest : ::testing::Test {
         const auto path = PathTo(target);
         for (Key k : path)
             Press(k);
-        ASSERT_EQ(nav().Focused(), target) << "cannot reach " << target->name() << " from "
-                                           << FocusedName();
+        ASSERT_EQ(nav().Focused(), target)
+            << "cannot reach " << target->name() << " from " << FocusedName();
     }
 
     // Every target reaches every other through arrow moves.
@@ -556,32 +556,50 @@ TEST_F(FocusPlayTest, TypingSpellsFromTheWheel) {
     };
     const std::vector<Case> cases = {
         {"AB", "AB", true, false, false, false},
-        {"ABX", "AB", true, true, false, false},   // not on the wheel
-        {"AB<", "A", true, false, false, false},   // Backspace un-joins
-        {"AB^", "A", true, false, false, false},   // so does the remote's Back
-        {"A<", "", false, false, false, false},    // the last one ends the word
-        {"AB!", "", false, false, false, false},   // Escape drops it, no back
-        {"!", "", false, false, true, false},      // nothing spelled: back
+        {"ABX", "AB", true, true, false, false},  // not on the wheel
+        {"AB<", "A", true, false, false, false},  // Backspace un-joins
+        {"AB^", "A", true, false, false, false},  // so does the remote's Back
+        {"A<", "", false, false, false, false},   // the last one ends the word
+        {"AB!", "", false, false, false, false},  // Escape drops it, no back
+        {"!", "", false, false, true, false},     // nothing spelled: back
         {"<", "", false, false, true, false},
         {"^", "", false, false, true, false},
-        {"$", "", false, false, true, false},      // Start pauses
-        {"AB_", "", false, false, false, true},    // Space shuffles
-        {"AB#", "", false, -1, false, false},      // Enter submits
+        {"$", "", false, false, true, false},    // Start pauses
+        {"AB_", "", false, false, false, true},  // Space shuffles
+        {"AB#", "", false, -1, false, false},    // Enter submits
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
         const std::vector<int> before = Pan::instance->indexes;
         for (const char* k = c.keys; *k; ++k) {
             switch (*k) {
-                case 'A': Press(Key::Letter, char(std::tolower(a[0]))); break;
-                case 'B': Press(Key::Letter, char(std::tolower(b[0]))); break;
-                case 'X': Press(Key::Letter, char(std::tolower(missing[0]))); break;
-                case '<': Press(Key::Backspace); break;
-                case '!': Press(Key::Escape); break;
-                case '#': Press(Key::Enter); break;
-                case '_': Press(Key::Space); break;
-                case '^': Press(Key::Back); break;
-                case '$': Press(Key::Start); break;
+                case 'A':
+                    Press(Key::Letter, char(std::tolower(a[0])));
+                    break;
+                case 'B':
+                    Press(Key::Letter, char(std::tolower(b[0])));
+                    break;
+                case 'X':
+                    Press(Key::Letter, char(std::tolower(missing[0])));
+                    break;
+                case '<':
+                    Press(Key::Backspace);
+                    break;
+                case '!':
+                    Press(Key::Escape);
+                    break;
+                case '#':
+                    Press(Key::Enter);
+                    break;
+                case '_':
+                    Press(Key::Space);
+                    break;
+                case '^':
+                    Press(Key::Back);
+                    break;
+                case '$':
+                    Press(Key::Start);
+                    break;
             }
         }
         std::string want;

@@ -91,8 +91,8 @@ TEST_P(LanguageWalkTest, EveryScreenAndDialogHasItsTextsAndTheirGlyphs) {
     ASSERT_NE(TarnPassUI::Show("walk", [](auto) {}), nullptr);
     TarnPassUI* signIn = TarnPassUI::Ins;
     ASSERT_NE(signIn, nullptr);
-    for (auto show : {&TarnPassUI::ShowLogin, &TarnPassUI::ShowRegister,
-                      &TarnPassUI::ShowFindPassword}) {
+    for (auto show :
+         {&TarnPassUI::ShowLogin, &TarnPassUI::ShowRegister, &TarnPassUI::ShowFindPassword}) {
         (signIn->*show)();
         flow.harness().Run(0.6);
         CheckTexts("sign-in panel " + std::to_string(static_cast<int>(signIn->CurrentPanel())));

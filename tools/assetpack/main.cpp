@@ -30,7 +30,8 @@ int main(int argc, char** argv) {
     std::vector<std::string> files;
     for (auto it = fs::recursive_directory_iterator(folder, ec);
          !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
-        if (it->is_regular_file(ec)) files.push_back(fs::relative(it->path(), folder).generic_string());
+        if (it->is_regular_file(ec))
+            files.push_back(fs::relative(it->path(), folder).generic_string());
     if (ec) {
         std::cerr << "assetpack: cannot read " << folder << ": " << ec.message() << "\n";
         return 1;

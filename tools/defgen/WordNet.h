@@ -23,8 +23,8 @@ const char* PosTag(Pos pos);
 
 struct Meaning {
     Pos pos;
-    std::string lemma;                // the base form found
-    int taggedSenses = 0;             // how often the lemma was seen in this sense set
+    std::string lemma;                 // the base form found
+    int taggedSenses = 0;              // how often the lemma was seen in this sense set
     std::vector<std::string> glosses;  // most frequent sense first, examples removed
 };
 

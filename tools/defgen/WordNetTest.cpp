@@ -71,8 +71,10 @@ protected:
                   {{"box", "a container"}, 3},
                   {{"one", "the smallest whole number"}, 9}},
                  {{"geese", "goose"}});
-        WritePos(dir_, "verb", {{{"dog", "go after"}, 1}, {{"try", "make an effort"}, 4},
-                                {{"box", "put into a box"}, 7}});
+        WritePos(dir_, "verb",
+                 {{{"dog", "go after"}, 1},
+                  {{"try", "make an effort"}, 4},
+                  {{"box", "put into a box"}, 7}});
         WritePos(dir_, "adj", {{{"one", "being a single unit"}, 2}, {{"large", "big"}, 3}});
         WritePos(dir_, "adv", {});
     }
@@ -89,9 +91,9 @@ TEST_F(WordNetTest, BaseFormsSensesAndPartsOfSpeech) {
         // The most often seen use first; two senses at most; examples cut.
         {"dog", {"n dog: a domestic animal | a dull person", "v dog: go after"}},
         {"dogs", {"n dog: a domestic animal | a dull person", "v dog: go after"}},
-        {"geese", {"n goose: a web-footed bird"}},      // exception list
-        {"tries", {"v try: make an effort"}},  // "ies" -> "y"
-        {"tried", {}},  // WordNet leaves this to its exception list
+        {"geese", {"n goose: a web-footed bird"}},  // exception list
+        {"tries", {"v try: make an effort"}},       // "ies" -> "y"
+        {"tried", {}},                              // WordNet leaves this to its exception list
         {"boxes", {"v box: put into a box", "n box: a container"}},
         {"larger", {"a large: big"}},
         // A form that is a lemma itself goes before an inflected reading.

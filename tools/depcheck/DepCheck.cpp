@@ -17,7 +17,8 @@ using namespace VelaPlugin::Data::Json;
 
 namespace {
 
-std::vector<std::string> Strings(const JObjectPtr& object, const char* key, const std::string& where) {
+std::vector<std::string> Strings(const JObjectPtr& object, const char* key,
+                                 const std::string& where) {
     std::vector<std::string> out;
     JTokenPtr value = (*object)[key];
     if (!value || !value->IsArray()) {
@@ -36,8 +37,10 @@ std::vector<std::string> Strings(const JObjectPtr& object, const char* key, cons
 std::string Trim(std::string_view text) {
     std::size_t begin = 0;
     std::size_t end = text.size();
-    while (begin < end && std::isspace(static_cast<unsigned char>(text[begin]))) ++begin;
-    while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
+    while (begin < end && std::isspace(static_cast<unsigned char>(text[begin])))
+        ++begin;
+    while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1])))
+        --end;
     return std::string(text.substr(begin, end - begin));
 }
 
@@ -56,8 +59,9 @@ std::vector<std::pair<int, std::string>> TableLines(std::string_view text) {
 }
 
 bool IsNumber(std::string_view text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(),
-                                        [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+        return std::isdigit(static_cast<unsigned char>(c));
+    });
 }
 
 // "a/./b/../c" -> "a/c"; empty when the path leaves the root.
@@ -131,9 +135,11 @@ Graph ReadGraph(std::string_view text) {
     Graph graph;
     if (JTokenPtr root = (*top)["root"]; root && root->IsString()) graph.root = *root->GetString();
     JTokenPtr targets = (*top)["targets"];
-    if (!targets || !targets->IsArray()) throw std::runtime_error("graph: \"targets\" is not an array");
+    if (!targets || !targets->IsArray())
+        throw std::runtime_error("graph: \"targets\" is not an array");
     for (const JTokenPtr& item : *targets->AsArray()) {
-        if (!item || !item->IsObject()) throw std::runtime_error("graph: a target is not an object");
+        if (!item || !item->IsObject())
+            throw std::runtime_error("graph: a target is not an object");
         JObjectPtr object = item->AsObject();
         Target target;
         JTokenPtr name = (*object)["name"];
@@ -173,7 +179,8 @@ Layers Layers::Parse(std::string_view text) {
         rule.line = number;
         std::string allowed;
         in >> rule.layer >> allowed;
-        for (std::string pattern; in >> pattern;) rule.patterns.push_back(pattern);
+        for (std::string pattern; in >> pattern;)
+            rule.patterns.push_back(pattern);
         const std::string where = "layers line " + std::to_string(number);
         if (rule.patterns.empty()) {
             throw std::runtime_error(where + ": expected <layer> <allowed layers> <targets>");
@@ -186,7 +193,8 @@ Layers Layers::Parse(std::string_view text) {
                 int first = std::stoi(item.substr(0, dash));
                 int last = std::stoi(item.substr(dash + 1));
                 if (first > last) throw std::runtime_error(where + ": empty range " + item);
-                for (int layer = first; layer <= last; ++layer) rule.allowed.push_back(std::to_string(layer));
+                for (int layer = first; layer <= last; ++layer)
+                    rule.allowed.push_back(std::to_string(layer));
             } else if (!item.empty()) {
                 rule.allowed.push_back(item);
             }
@@ -213,8 +221,10 @@ std::vector<Exception> ReadExceptions(std::string_view text) {
     std::vector<Exception> out;
     for (const auto& [number, content] : TableLines(text)) {
         std::size_t arrow = content.find("->");
-        std::string from = arrow == std::string::npos ? std::string() : Trim(content.substr(0, arrow));
-        std::string to = arrow == std::string::npos ? std::string() : Trim(content.substr(arrow + 2));
+        std::string from =
+            arrow == std::string::npos ? std::string() : Trim(content.substr(0, arrow));
+        std::string to =
+            arrow == std::string::npos ? std::string() : Trim(content.substr(arrow + 2));
         if (from.empty() || to.empty() || from.find(' ') != std::string::npos ||
             to.find(' ') != std::string::npos) {
             throw std::runtime_error("exceptions line " + std::to_string(number) +
@@ -228,7 +238,8 @@ std::vector<Exception> ReadExceptions(std::string_view text) {
 std::vector<Violation> Check(const Graph& graph, const Layers& layers, const FileReader& read) {
     std::vector<Violation> out;
     std::unordered_map<std::string, const Target*> byName;
-    for (const Target& target : graph.targets) byName[target.name] = &target;
+    for (const Target& target : graph.targets)
+        byName[target.name] = &target;
 
     // Strongly connected components of the link graph (Tarjan).
     std::unordered_map<std::string, int> index, low, component;
@@ -273,14 +284,16 @@ std::vector<Violation> Check(const Graph& graph, const Layers& layers, const Fil
             std::string at = queue.front();
             queue.pop_front();
             for (const std::string& link : byName.at(at)->links) {
-                if (byName.count(link) && component[link] == component[from] && !previous.count(link)) {
+                if (byName.count(link) && component[link] == component[from] &&
+                    !previous.count(link)) {
                     previous[link] = at;
                     queue.push_back(link);
                 }
             }
         }
         std::vector<std::string> steps{to};
-        while (steps.back() != from) steps.push_back(previous.at(steps.back()));
+        while (steps.back() != from)
+            steps.push_back(previous.at(steps.back()));
         std::reverse(steps.begin(), steps.end());
         return steps;
     };
@@ -292,22 +305,26 @@ std::vector<Violation> Check(const Graph& graph, const Layers& layers, const Fil
             if (!byName.count(link)) continue;
             const LayerRule* to = layers.Find(link);
             const std::string edge = target.name + " -> " + link;
-            const std::string layersText = target.name + " (" + Describe(from) + "), " + link + " (" +
-                                           Describe(to) + ")";
+            const std::string layersText =
+                target.name + " (" + Describe(from) + "), " + link + " (" + Describe(to) + ")";
             if (!from || !to || !layers.Allows(*from, *to)) {
                 // The named layers (leaves, the programs) are above the
                 // numbered ones.
-                bool upward = from && to &&
-                              (!IsNumber(to->layer) ||
-                               (IsNumber(from->layer) && std::stoi(to->layer) > std::stoi(from->layer)));
-                out.push_back({edge, std::string(upward ? "upward link " : "link outside the allowed layers ") +
+                bool upward =
+                    from && to &&
+                    (!IsNumber(to->layer) ||
+                     (IsNumber(from->layer) && std::stoi(to->layer) > std::stoi(from->layer)));
+                out.push_back({edge, std::string(upward ? "upward link "
+                                                        : "link outside the allowed layers ") +
                                          edge + ": " + layersText});
             } else if (component[link] == component[target.name] && from->layer == to->layer) {
                 // Within one layer; a cycle through layers is broken at its
                 // upward link, reported above.
                 std::string cycle = target.name;
-                for (const std::string& step : cyclePath(link, target.name)) cycle += " -> " + step;
-                out.push_back({edge, "cyclic link " + edge + " (cycle " + cycle + "): " + layersText});
+                for (const std::string& step : cyclePath(link, target.name))
+                    cycle += " -> " + step;
+                out.push_back(
+                    {edge, "cyclic link " + edge + " (cycle " + cycle + "): " + layersText});
             }
         }
     }
@@ -318,12 +335,14 @@ std::vector<Violation> Check(const Graph& graph, const Layers& layers, const Fil
     std::set<std::string> loose;
     for (const Target& target : graph.targets) {
         if (target.headers.empty() && target.loose.empty()) continue;
-        for (const std::string& header : target.headers) headerOwner.emplace(header, target.name);
+        for (const std::string& header : target.headers)
+            headerOwner.emplace(header, target.name);
         for (const std::string& header : target.loose) {
             headerOwner.emplace(header, target.name);
             loose.insert(header);
         }
-        for (const std::string& source : target.sources) sourceOwner.emplace(source, target.name);
+        for (const std::string& source : target.sources)
+            sourceOwner.emplace(source, target.name);
     }
     std::unordered_map<std::string, std::optional<std::string>> files;
     auto text = [&](const std::string& path) -> const std::optional<std::string>& {
@@ -347,7 +366,8 @@ std::vector<Violation> Check(const Graph& graph, const Layers& layers, const Fil
                 }
             }
             for (const std::string& link : at->links) {
-                if (byName.count(link) && reached.insert(link).second) queue.push_back(byName.at(link));
+                if (byName.count(link) && reached.insert(link).second)
+                    queue.push_back(byName.at(link));
             }
         }
         std::deque<std::string> work(target.sources.begin(), target.sources.end());
@@ -369,7 +389,8 @@ std::vector<Violation> Check(const Graph& graph, const Layers& layers, const Fil
                 }
                 if (resolved.empty() || resolved == file) continue;
                 auto owner = headerOwner.find(resolved);
-                if (owner == headerOwner.end() || (loose.count(resolved) && provided.count(owner->second))) {
+                if (owner == headerOwner.end() ||
+                    (loose.count(resolved) && provided.count(owner->second))) {
                     // A header of no library, or one its library's sources
                     // do not use: checked as part of the including target.
                     if (seen.insert(resolved).second) work.push_back(resolved);
@@ -377,8 +398,9 @@ std::vector<Violation> Check(const Graph& graph, const Layers& layers, const Fil
                     out.push_back({target.name + " -> " + owner->second,
                                    file + ":" + std::to_string(include.line) + ": #include \"" +
                                        include.path + "\" is a header of " + owner->second + " (" +
-                                       Describe(layers.Find(owner->second)) + "), which " + target.name +
-                                       " (" + Describe(layers.Find(target.name)) + ") does not link"});
+                                       Describe(layers.Find(owner->second)) + "), which " +
+                                       target.name + " (" + Describe(layers.Find(target.name)) +
+                                       ") does not link"});
                 }
             }
         }
@@ -403,8 +425,8 @@ std::vector<std::string> Compare(const std::vector<Violation>& violations,
     }
     for (const auto& [edge, exception] : listed) {
         if (!occurring.count(edge)) {
-            failures.push_back("exceptions line " + std::to_string(exception->line) + ": \"" + edge +
-                               "\" no longer occurs; remove it from the list");
+            failures.push_back("exceptions line " + std::to_string(exception->line) + ": \"" +
+                               edge + "\" no longer occurs; remove it from the list");
         }
     }
     return failures;

@@ -25,8 +25,8 @@ leaf  0-6,leaf  *
 
 Target Lib(std::string name, std::vector<std::string> links, std::vector<std::string> sources = {},
            std::vector<std::string> headers = {}, std::vector<std::string> loose = {}) {
-    return {std::move(name), "STATIC_LIBRARY", std::move(links), std::move(sources), std::move(headers),
-            std::move(loose)};
+    return {std::move(name),    "STATIC_LIBRARY",   std::move(links),
+            std::move(sources), std::move(headers), std::move(loose)};
 }
 
 // A small tree: json <- engine <- client_a, client_b; each library has one
@@ -40,7 +40,7 @@ std::vector<Target> Base() {
 
 struct Case {
     const char* name;
-    std::vector<Target> extra;                  // added to Base()
+    std::vector<Target> extra;                              // added to Base()
     std::map<std::string, std::vector<std::string>> links;  // more links of Base() targets
     std::map<std::string, std::string> files;  // beyond the base's own, which include nothing
     std::set<std::string> expected;            // "<edge> | <message start>"
@@ -56,18 +56,21 @@ std::set<std::string> RunCase(const Case& test) {
         }
     }
     graph.targets.insert(graph.targets.end(), test.extra.begin(), test.extra.end());
-    std::map<std::string, std::string> files = {{"json/J.cpp", ""}, {"json/J.h", ""},
-                                                {"engine/E.cpp", ""}, {"engine/E.h", "#include \"json/J.h\"\n"},
-                                                {"client/a/A.cpp", ""}, {"client/a/A.h", ""},
-                                                {"client/b/B.cpp", ""}, {"client/b/B.h", ""}};
-    for (const auto& [path, text] : test.files) files[path] = text;
+    std::map<std::string, std::string> files = {
+        {"json/J.cpp", ""},     {"json/J.h", ""},
+        {"engine/E.cpp", ""},   {"engine/E.h", "#include \"json/J.h\"\n"},
+        {"client/a/A.cpp", ""}, {"client/a/A.h", ""},
+        {"client/b/B.cpp", ""}, {"client/b/B.h", ""}};
+    for (const auto& [path, text] : test.files)
+        files[path] = text;
     const auto violations = Check(graph, Layers::Parse(kLayers), [&](const std::string& path) {
         auto found = files.find(path);
         return found == files.end() ? std::nullopt : std::optional<std::string>(found->second);
     });
     std::set<std::string> out;
     for (const Violation& violation : violations) {
-        out.insert(violation.edge + " | " + violation.message.substr(0, violation.message.find(':')));
+        out.insert(violation.edge + " | " +
+                   violation.message.substr(0, violation.message.find(':')));
     }
     return out;
 }
@@ -77,7 +80,8 @@ TEST(DepCheck, FindsTheViolationsOfSmallGraphs) {
         {"clean graph: links down, includes of linked libraries, transitively too",
          {Lib("test_a", {"wc_client_a"}, {"tests/a/T.cpp"})},
          {},
-         {{"tests/a/T.cpp", "#include <vector>\n#include \"client/a/A.h\"\n  #  include \"json/J.h\"\n"}},
+         {{"tests/a/T.cpp",
+           "#include <vector>\n#include \"client/a/A.h\"\n  #  include \"json/J.h\"\n"}},
          {}},
         {"upward link across layers",
          {Lib("wc_game", {"wc_engine"})},
@@ -88,20 +92,25 @@ TEST(DepCheck, FindsTheViolationsOfSmallGraphs) {
          {Lib("wc_support", {"test_a"}), Lib("test_a", {"wc_support"})},
          {},
          {},
-         {"wc_support -> test_a | cyclic link wc_support -> test_a (cycle wc_support -> test_a -> wc_support)",
-          "test_a -> wc_support | cyclic link test_a -> wc_support (cycle test_a -> wc_support -> test_a)"}},
+         {"wc_support -> test_a | cyclic link wc_support -> test_a (cycle wc_support -> test_a -> "
+          "wc_support)",
+          "test_a -> wc_support | cyclic link test_a -> wc_support (cycle test_a -> wc_support -> "
+          "test_a)"}},
         {"adapter linking its own layer",
          {Lib("wc_online_x", {"wc_engine"}), Lib("wc_platform_x", {"wc_online_x"})},
          {},
          {},
-         {"wc_platform_x -> wc_online_x | link outside the allowed layers wc_platform_x -> wc_online_x"}},
+         {"wc_platform_x -> wc_online_x | link outside the allowed layers wc_platform_x -> "
+          "wc_online_x"}},
         {"cycle within one layer, every link of it",
          {},
          {{"wc_client_a", {"wc_client_b"}}, {"wc_client_b", {"wc_client_a"}}},
          {},
-         {"wc_client_a -> wc_client_b | cyclic link wc_client_a -> wc_client_b (cycle wc_client_a -> "
+         {"wc_client_a -> wc_client_b | cyclic link wc_client_a -> wc_client_b (cycle wc_client_a "
+          "-> "
           "wc_client_b -> wc_client_a)",
-          "wc_client_b -> wc_client_a | cyclic link wc_client_b -> wc_client_a (cycle wc_client_b -> "
+          "wc_client_b -> wc_client_a | cyclic link wc_client_b -> wc_client_a (cycle wc_client_b "
+          "-> "
           "wc_client_a -> wc_client_b)"}},
         {"a library's header including a library it does not link",
          {},
@@ -119,8 +128,10 @@ TEST(DepCheck, FindsTheViolationsOfSmallGraphs) {
           Lib("test_a", {"wc_support", "wc_client_a"}, {"tests/a/T.cpp"}),
           Lib("test_b", {"wc_support"}, {"tests/b/T.cpp"}), Lib("test_c", {}, {"tests/c/T.cpp"})},
          {},
-         {{"tests/s/Shot.h", "#include \"client/a/A.h\"\n"}, {"tests/a/T.cpp", "#include \"tests/s/Shot.h\"\n"},
-          {"tests/b/T.cpp", "#include \"tests/s/Shot.h\"\n"}, {"tests/c/T.cpp", "#include \"tests/s/Shot.h\"\n"}},
+         {{"tests/s/Shot.h", "#include \"client/a/A.h\"\n"},
+          {"tests/a/T.cpp", "#include \"tests/s/Shot.h\"\n"},
+          {"tests/b/T.cpp", "#include \"tests/s/Shot.h\"\n"},
+          {"tests/c/T.cpp", "#include \"tests/s/Shot.h\"\n"}},
          {"test_b -> wc_client_a | tests/s/Shot.h", "test_c -> wc_support | tests/c/T.cpp"}},
         {"an include relative to the including file",
          {},
@@ -128,7 +139,8 @@ TEST(DepCheck, FindsTheViolationsOfSmallGraphs) {
          {{"client/a/A.cpp", "#include \"../b/B.h\"\n"}},
          {"wc_client_a -> wc_client_b | client/a/A.cpp"}},
         {"a sanitized copy compiles a library's sources and links copies",
-         {Lib("wc_json_fuzz", {}, {"json/J.cpp"}), Lib("wc_engine_fuzz", {"wc_json_fuzz"}, {"engine/E.cpp"})},
+         {Lib("wc_json_fuzz", {}, {"json/J.cpp"}),
+          Lib("wc_engine_fuzz", {"wc_json_fuzz"}, {"engine/E.cpp"})},
          {},
          {{"engine/E.cpp", "#include \"engine/E.h\"\n#include \"json/J.h\"\n"}},
          {}},
@@ -145,17 +157,20 @@ TEST(DepCheck, FindsTheViolationsOfSmallGraphs) {
 }
 
 TEST(DepCheck, MessagesNameTheFileLineAndLayers) {
-    Case test{"", {}, {}, {{"client/a/A.h", "// the other module\n#include \"client/b/B.h\"\n"}}, {}};
+    Case test{
+        "", {}, {}, {{"client/a/A.h", "// the other module\n#include \"client/b/B.h\"\n"}}, {}};
     Graph graph;
     graph.targets = Base();
     const auto violations = Check(graph, Layers::Parse(kLayers), [&](const std::string& path) {
-        return path == "client/a/A.h" ? std::optional<std::string>(test.files.at(path))
-               : path == "client/b/B.h" ? std::optional<std::string>("") : std::nullopt;
+        return path == "client/a/A.h"   ? std::optional<std::string>(test.files.at(path))
+               : path == "client/b/B.h" ? std::optional<std::string>("")
+                                        : std::nullopt;
     });
     ASSERT_EQ(violations.size(), 1u);
-    EXPECT_EQ(violations[0].message,
-              "client/a/A.h:2: #include \"client/b/B.h\" is a header of wc_client_b (layer 3, may link "
-              "0,1,2,3), which wc_client_a (layer 3, may link 0,1,2,3) does not link");
+    EXPECT_EQ(
+        violations[0].message,
+        "client/a/A.h:2: #include \"client/b/B.h\" is a header of wc_client_b (layer 3, may link "
+        "0,1,2,3), which wc_client_a (layer 3, may link 0,1,2,3) does not link");
 }
 
 TEST(DepCheck, ExceptionsCoverViolationsAndMustStillOccur) {
@@ -167,7 +182,8 @@ TEST(DepCheck, ExceptionsCoverViolationsAndMustStillOccur) {
     EXPECT_EQ(Compare(violations, ReadExceptions("# only one\na -> b\n")),
               (std::vector<std::string>{"cyclic link c -> d", "cyclic link c -> d again"}));
     EXPECT_EQ(Compare(violations, ReadExceptions("a -> b\nc -> d\n\ne -> f\n")),
-              std::vector<std::string>{"exceptions line 4: \"e -> f\" no longer occurs; remove it from the list"});
+              std::vector<std::string>{
+                  "exceptions line 4: \"e -> f\" no longer occurs; remove it from the list"});
     EXPECT_EQ(Compare(violations, ReadExceptions("a -> b\nc -> d\na -> b\n")),
               std::vector<std::string>{"exceptions line 3: \"a -> b\" is listed twice"});
 }
@@ -186,8 +202,8 @@ TEST(DepCheck, LayerRowsFirstMatchAndRanges) {
     const struct {
         const char* target;
         const char* layer;
-    } rows[] = {{"wc_json", "0"}, {"wc_json_fuzz", "leaf"}, {"wc_platform_sdl", "2"},
-                {"wc_online_http", "2"}, {"test_json", "leaf"}, {"wordconnect", "app"}};
+    } rows[] = {{"wc_json", "0"},        {"wc_json_fuzz", "leaf"}, {"wc_platform_sdl", "2"},
+                {"wc_online_http", "2"}, {"test_json", "leaf"},    {"wordconnect", "app"}};
     for (const auto& row : rows) {
         ASSERT_NE(layers.Find(row.target), nullptr) << row.target;
         EXPECT_EQ(layers.Find(row.target)->layer, row.layer) << row.target;
@@ -209,8 +225,9 @@ TEST(DepCheck, ReadsTheGraphFile) {
     EXPECT_EQ(graph.targets[0].loose, std::vector<std::string>{"json/Fwd.h"});
     EXPECT_TRUE(graph.targets[1].loose.empty());
     EXPECT_EQ(graph.targets[1].links, std::vector<std::string>{"wc_json"});
-    for (const char* text : {"[]", "{\"targets\": 1}", "{\"targets\": [{\"name\": \"x\", \"links\": [1], "
-                                                        "\"sources\": [], \"headers\": []}]}",
+    for (const char* text : {"[]", "{\"targets\": 1}",
+                             "{\"targets\": [{\"name\": \"x\", \"links\": [1], "
+                             "\"sources\": [], \"headers\": []}]}",
                              "{\"targets\": [{\"links\": []}]}", "{"}) {
         EXPECT_THROW(ReadGraph(text), std::runtime_error) << text;
     }

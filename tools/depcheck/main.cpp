@@ -53,7 +53,8 @@ int main(int argc, char** argv) {
         std::string arg = argv[i];
         if (arg == "--print") {
             print = true;
-        } else if ((arg == "--graph" || arg == "--layers" || arg == "--exceptions") && i + 1 < argc) {
+        } else if ((arg == "--graph" || arg == "--layers" || arg == "--exceptions") &&
+                   i + 1 < argc) {
             options[arg] = argv[++i];
         } else {
             return Usage();
@@ -70,22 +71,26 @@ int main(int argc, char** argv) {
             graph, layers, [&](const std::string& path) { return ReadFile(root + path); });
         if (print) {
             std::map<std::string, std::string> edges;
-            for (const auto& violation : violations) edges.emplace(violation.edge, violation.message);
-            for (const auto& [edge, message] : edges) std::cout << edge << "\n";
+            for (const auto& violation : violations)
+                edges.emplace(violation.edge, violation.message);
+            for (const auto& [edge, message] : edges)
+                std::cout << edge << "\n";
             return 0;
         }
         const auto failures = depcheck::Compare(violations, exceptions);
         for (const std::string& failure : failures) {
-            std::cerr << (failure.rfind("exceptions line", 0) == 0 ? exceptionsFile + ": " : "") << failure
-                      << "\n";
+            std::cerr << (failure.rfind("exceptions line", 0) == 0 ? exceptionsFile + ": " : "")
+                      << failure << "\n";
         }
         if (!failures.empty()) {
-            std::cerr << "depcheck: " << failures.size() << " problem(s); a new violation is fixed in the "
+            std::cerr << "depcheck: " << failures.size()
+                      << " problem(s); a new violation is fixed in the "
                       << "build, not added to " << exceptionsFile << "\n";
             return 1;
         }
         std::size_t links = 0;
-        for (const auto& target : graph.targets) links += target.links.size();
+        for (const auto& target : graph.targets)
+            links += target.links.size();
         std::cout << "depcheck: " << graph.targets.size() << " targets, " << links << " links; "
                   << exceptions.size() << " known exceptions, all still occurring\n";
         return 0;

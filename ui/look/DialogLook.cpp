@@ -103,8 +103,8 @@ std::string Animate(Node* dialogRoot, Node* card) {
         constexpr float kSideMargin = 40, kBannerMargin = 100;
         const Vec2 room = dialogRoot->Size(), size = card->Size();
         if (room.x <= 0 || room.y <= 0 || size.x <= 0 || size.y <= 0) return 1.f;
-        return std::min({1.f, (room.x - kSideMargin) / size.x,
-                         (room.y - 2 * kBannerMargin) / size.y});
+        return std::min(
+            {1.f, (room.x - kSideMargin) / size.x, (room.y - 2 * kBannerMargin) / size.y});
     };
     auto pose = [group, card, fit](float alpha, float scale) {
         if (group) group->alpha = alpha;
