@@ -124,8 +124,7 @@ function(wc_test name)
   endif()
   wc_use_build_assets(${name})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES FIXTURES_REQUIRED wc_source_tree
-    ENVIRONMENT "WC_SOURCE_DIR=${WC_ROOT};WC_BINARY_DIR=${CMAKE_BINARY_DIR}")
+    PROPERTIES FIXTURES_REQUIRED wc_source_tree)
 endfunction()
 
 # wc_bench(name SOURCES ... DEPS ...): a Google Benchmark executable, built
