@@ -12,8 +12,6 @@
 // A context an engine is to run in is made with std::make_shared. Main
 // thread only.
 
-#include "engine/Context.h"
-
 #include <memory>
 #include <type_traits>
 #include <typeindex>
