@@ -19,14 +19,6 @@
 
 namespace VelaPlugin::Data::Json {
 
-void JToken::SetName(std::string_view name) {
-    if (name_) {
-        name_->assign(name);
-    } else {
-        name_.emplace(name);
-    }
-}
-
 std::string JToken::ToFormatString() const {
     JsonWriter writer;
     writer.SetPrettyPrint(true);

@@ -54,7 +54,13 @@ public:
     // The member name under which the token was last stored in an object,
     // or the key or path a failed lookup asked for; may be null.
     const std::optional<std::string>& Name() const noexcept { return name_; }
-    void SetName(std::string_view name);
+    void SetName(std::string_view name) {
+        if (name_) {
+            name_->assign(name);
+        } else {
+            name_.emplace(name);
+        }
+    }
     void SetName(std::nullopt_t) noexcept { name_.reset(); }
 
     bool Is(JType type) const noexcept { return type_ == type; }

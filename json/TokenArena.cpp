@@ -17,7 +17,8 @@ constexpr std::size_t kLargestChunk = 1 << 20;
 // Largest chunks given back by arenas, kept (up to a bound) for the next
 // large document: handing them to the allocator and asking again costs
 // fresh pages for every document once the heap's top is given back to the
-// system.
+// system. The bound covers the tree of a 1 MB text of small objects (13 to
+// 16 chunks); at most 16 MB stay held after such a document.
 class SpareChunks {
 public:
     void* Take() {
@@ -40,7 +41,7 @@ private:
     struct Link {
         Link* next;
     };
-    static constexpr std::size_t kMaxSpare = 8;
+    static constexpr std::size_t kMaxSpare = 16;
     std::mutex mutex_;
     Link* first_ = nullptr;
     std::size_t count_ = 0;

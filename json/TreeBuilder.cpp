@@ -195,10 +195,20 @@ public:
             auto& object = static_cast<JObject&>(*closing.container);
             object.members_ = JObject::Members(StorageAllocator<JObject::Member>(arena_));
             object.members_.reserve(count);
-            for (auto child = first; child != children_.end(); ++child) {
-                object.SetInPlace(
-                    std::string_view(names_).substr(child->nameStart, child->nameLength),
-                    std::move(child->token));
+            const std::string_view names(names_);
+            if (count <= JObject::kLinearLimit && !RepeatsName(names, first, count)) {
+                // A small object without repeated names takes its members
+                // as they come: no search per member.
+                for (auto child = first; child != children_.end(); ++child) {
+                    const std::string_view name = names.substr(child->nameStart, child->nameLength);
+                    child->token->SetName(name);
+                    object.members_.emplace_back(name, std::move(child->token));
+                }
+            } else {
+                for (auto child = first; child != children_.end(); ++child) {
+                    object.SetInPlace(names.substr(child->nameStart, child->nameLength),
+                                      std::move(child->token));
+                }
             }
             names_.resize(closing.firstName);
             // A repeated name moved the members away from the children; a
@@ -229,6 +239,22 @@ private:
         bool ownRelease;
         bool container;
     };
+    // Whether two of the `count` children from `first` share a name.
+    template <class It>
+    static bool RepeatsName(std::string_view names, It first, std::size_t count) noexcept {
+        for (std::size_t i = 1; i < count; ++i) {
+            const Child& later = first[static_cast<std::ptrdiff_t>(i)];
+            const std::string_view name = names.substr(later.nameStart, later.nameLength);
+            for (std::size_t j = 0; j < i; ++j) {
+                const Child& earlier = first[static_cast<std::ptrdiff_t>(j)];
+                if (earlier.nameLength == later.nameLength &&
+                    names.substr(earlier.nameStart, earlier.nameLength) == name) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
     // An open container and where its children and names begin.
     struct Open {
         JToken* container;

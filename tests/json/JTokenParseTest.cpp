@@ -46,7 +46,32 @@ TEST(JTokenParse, BuildsTheTreeWithClassesAndNames) {
 }
 
 TEST(JTokenParse, RepeatedNamesKeepTheFirstPlaceAndTheLastValue) {
-    EXPECT_EQ(JToken::Parse(R"({"a":1,"b":2,"a":3})")->ToString(), R"({"a":3,"b":2})");
+    struct Case {
+        const char* text;
+        const char* written;
+        const char* name;  // looked up after the build
+        int value;
+    };
+    // Objects up to eight members and larger ones are filled differently.
+    const Case cases[] = {
+        {R"({"a":1,"b":2,"a":3})", R"({"a":3,"b":2})", "a", 3},
+        {R"({"ab":1,"ac":2,"ba":3})", R"({"ab":1,"ac":2,"ba":3})", "ac", 2},
+        {R"({"a":1,"b":2,"c":3,"d":4,"e":5,"f":6,"g":7,"a":8})",
+         R"({"a":8,"b":2,"c":3,"d":4,"e":5,"f":6,"g":7})", "a", 8},
+        {R"({"a":1,"b":2,"c":3,"d":4,"e":5,"f":6,"g":7,"h":8,"h":9})",
+         R"({"a":1,"b":2,"c":3,"d":4,"e":5,"f":6,"g":7,"h":9})", "h", 9},
+        {R"({"a":1,"b":2,"c":3,"d":4,"e":5,"f":6,"g":7,"h":8,"i":9})",
+         R"({"a":1,"b":2,"c":3,"d":4,"e":5,"f":6,"g":7,"h":8,"i":9})", "i", 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const JTokenPtr root = JToken::Parse(c.text);
+        ASSERT_NE(root, nullptr);
+        EXPECT_EQ(root->ToString(), c.written);
+        const JTokenPtr member = (*root)[std::string_view(c.name)];
+        EXPECT_EQ(member->OptInt(-1), c.value);
+        EXPECT_EQ(member->Name(), c.name);
+    }
 }
 
 TEST(JTokenParse, ResultsOfTheEntryPoints) {
