@@ -127,15 +127,10 @@ std::string PlatformDataDir() {
     SDL_free(pref);
     std::string message;
     switch (DataDirMove::Run(legacy, dir, message)) {
-        case DataDirMove::Outcome::Nothing:
-            break;
+        case DataDirMove::Outcome::Nothing: break;
         case DataDirMove::Outcome::Moved:
-        case DataDirMove::Outcome::Kept:
-            Log::Info(message);
-            break;
-        case DataDirMove::Outcome::Failed:
-            Log::Error(message);
-            return legacy;
+        case DataDirMove::Outcome::Kept: Log::Info(message); break;
+        case DataDirMove::Outcome::Failed: Log::Error(message); return legacy;
     }
     return dir;
 }

@@ -24,20 +24,11 @@ AppLifecycle::~AppLifecycle() {
 
 bool AppLifecycle::HandleEvent(const SDL_Event& event) {
     switch (event.type) {
-        case SDL_APP_WILLENTERBACKGROUND:
-            EnterBackground();
-            return true;
-        case SDL_APP_DIDENTERFOREGROUND:
-            EnterForeground();
-            return true;
-        case SDL_APP_TERMINATING:
-            Terminate();
-            return true;
-        case SDL_APP_LOWMEMORY:
-            LowMemory();
-            return true;
-        default:
-            return event.type == WakeEventType();
+        case SDL_APP_WILLENTERBACKGROUND: EnterBackground(); return true;
+        case SDL_APP_DIDENTERFOREGROUND: EnterForeground(); return true;
+        case SDL_APP_TERMINATING: Terminate(); return true;
+        case SDL_APP_LOWMEMORY: LowMemory(); return true;
+        default: return event.type == WakeEventType();
     }
 }
 

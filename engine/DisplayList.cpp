@@ -42,14 +42,11 @@ bool DrawCommand::operator==(const DrawCommand& o) const {
     switch (op) {
         case Op::Rect:
             return radius == o.radius && outline == o.outline && SamePaint(paint, o.paint);
-        case Op::Ellipse:
-            return outline == o.outline && SamePaint(paint, o.paint);
+        case Op::Ellipse: return outline == o.outline && SamePaint(paint, o.paint);
         case Op::Polyline:
             return width == o.width && SamePaint(paint, o.paint) && points == o.points;
-        case Op::Image:
-            return image == o.image && tint == o.tint;
-        case Op::Text:
-            return text == o.text && SameStyle(style, o.style);
+        case Op::Image: return image == o.image && tint == o.tint;
+        case Op::Text: return text == o.text && SameStyle(style, o.style);
     }
     return false;
 }
@@ -146,8 +143,7 @@ PixelRect DisplayList::ComputeBounds(const DrawCommand& c) const {
     switch (c.op) {
         case DrawCommand::Op::Rect:
         case DrawCommand::Op::Ellipse:
-        case DrawCommand::Op::Image:
-            break;
+        case DrawCommand::Op::Image: break;
         case DrawCommand::Op::Polyline: {
             if (c.points.empty()) return {};
             float x0 = c.points[0].x, x1 = x0, y0 = c.points[0].y, y1 = y0;
@@ -316,9 +312,7 @@ void DisplayList::Draw(Renderer& target, const DrawCommand& c) const {
         case DrawCommand::Op::Rect:
             target.FillRect(c.xf, c.rect, c.radius, c.paint, c.outline);
             break;
-        case DrawCommand::Op::Ellipse:
-            target.FillEllipse(c.xf, c.rect, c.paint, c.outline);
-            break;
+        case DrawCommand::Op::Ellipse: target.FillEllipse(c.xf, c.rect, c.paint, c.outline); break;
         case DrawCommand::Op::Polyline:
             target.StrokePolyline(c.xf, c.points, c.width, c.paint);
             break;
@@ -326,9 +320,7 @@ void DisplayList::Draw(Renderer& target, const DrawCommand& c) const {
             if (ImageId id = target.LoadImage(ImagePath(c.image)))
                 target.DrawImage(c.xf, c.rect, id, c.tint);
             break;
-        case DrawCommand::Op::Text:
-            target.DrawText(c.xf, c.rect, c.text, c.style);
-            break;
+        case DrawCommand::Op::Text: target.DrawText(c.xf, c.rect, c.text, c.style); break;
     }
 }
 

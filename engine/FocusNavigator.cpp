@@ -55,14 +55,10 @@ Node* HitIn(const std::vector<DrawItem>& items, Vec2 p) {
 
 Vec2 Along(Key k) {
     switch (k) {
-        case Key::Up:
-            return {0, 1};
-        case Key::Down:
-            return {0, -1};
-        case Key::Left:
-            return {-1, 0};
-        default:
-            return {1, 0};
+        case Key::Up: return {0, 1};
+        case Key::Down: return {0, -1};
+        case Key::Left: return {-1, 0};
+        default: return {1, 0};
     }
 }
 
@@ -289,11 +285,8 @@ void FocusNavigator::Process(Input& input) {
                 break;
             case Key::Back:
             case Key::Escape:
-            case Key::Backspace:
-                input.PressBack();
-                break;
-            default:
-                break;
+            case Key::Backspace: input.PressBack(); break;
+            default: break;
         }
     }
 }

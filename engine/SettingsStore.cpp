@@ -390,8 +390,7 @@ bool SettingsStore::Parse(std::string_view text, std::map<std::string, Value>& v
                 if (!Unescape(field, str)) return bad("bad escape in text");
                 value = str;
                 break;
-            default:
-                return bad("unknown entry type");
+            default: return bad("unknown entry type");
         }
         // Serialize() writes the map in order, so each key must follow the
         // last; this also rules out duplicates and makes every insert O(1).

@@ -12,12 +12,8 @@ void Shape::Draw(Renderer& renderer, const Affine& xf, float alpha) const {
                                            {r.x, r.yMax()})
                            : Paint::Solid(c);
     switch (kind) {
-        case Kind::Rect:
-            renderer.FillRect(xf, r, radius, paint, outline);
-            break;
-        case Kind::Ellipse:
-            renderer.FillEllipse(xf, r, paint, outline);
-            break;
+        case Kind::Rect: renderer.FillRect(xf, r, radius, paint, outline); break;
+        case Kind::Ellipse: renderer.FillEllipse(xf, r, paint, outline); break;
         case Kind::Polyline:
             if (points.size() >= 2) renderer.StrokePolyline(xf, points, lineWidth, paint);
             break;

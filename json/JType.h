@@ -20,20 +20,13 @@ enum class JType : std::int32_t {
 // The tag's name as it appears in error messages ("None", "Number", ...).
 constexpr std::string_view JTypeName(JType type) noexcept {
     switch (type) {
-        case JType::None:
-            return "None";
-        case JType::Null:
-            return "Null";
-        case JType::Bool:
-            return "Bool";
-        case JType::Number:
-            return "Number";
-        case JType::String:
-            return "String";
-        case JType::Object:
-            return "Object";
-        case JType::Array:
-            return "Array";
+        case JType::None: return "None";
+        case JType::Null: return "Null";
+        case JType::Bool: return "Bool";
+        case JType::Number: return "Number";
+        case JType::String: return "String";
+        case JType::Object: return "Object";
+        case JType::Array: return "Array";
     }
     return "None";
 }

@@ -97,20 +97,13 @@ constexpr std::array<std::uint8_t, 128> kCharColumns = [] {
 inline int ColumnOf(std::int32_t symbol) noexcept {
     if (symbol >= 0 && symbol < 128) return kCharColumns[static_cast<std::size_t>(symbol)];
     switch (symbol) {
-        case kCharSeq:
-            return kOnCharSeq;
-        case kNumber:
-            return kOnNumber;
-        case kTrue:
-            return kOnTrue;
-        case kFalse:
-            return kOnFalse;
-        case kNull:
-            return kOnNull;
-        case kEnd:
-            return kOnEnd;
-        default:
-            return kColumns;
+        case kCharSeq: return kOnCharSeq;
+        case kNumber: return kOnNumber;
+        case kTrue: return kOnTrue;
+        case kFalse: return kOnFalse;
+        case kNull: return kOnNull;
+        case kEnd: return kOnEnd;
+        default: return kColumns;
     }
 }
 
@@ -251,18 +244,10 @@ bool JsonReader::Step() {
 
 void JsonReader::Emit(std::int32_t terminal) {
     switch (terminal) {
-        case '{':
-            token_ = JsonToken::ObjectStart;
-            break;
-        case '}':
-            token_ = JsonToken::ObjectEnd;
-            break;
-        case '[':
-            token_ = JsonToken::ArrayStart;
-            break;
-        case ']':
-            token_ = JsonToken::ArrayEnd;
-            break;
+        case '{': token_ = JsonToken::ObjectStart; break;
+        case '}': token_ = JsonToken::ObjectEnd; break;
+        case '[': token_ = JsonToken::ArrayStart; break;
+        case ']': token_ = JsonToken::ArrayEnd; break;
         case kName:
             token_ = JsonToken::PropertyName;
             value_ = lexer_.StringValue();
@@ -295,9 +280,7 @@ void JsonReader::Emit(std::int32_t terminal) {
             token_ = JsonToken::Boolean;
             value_ = terminal == kTrue;
             break;
-        default:
-            token_ = JsonToken::Null;
-            break;
+        default: token_ = JsonToken::Null; break;
     }
 }
 

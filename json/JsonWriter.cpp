@@ -87,14 +87,10 @@ JsonWriter::JsonWriter(std::ostream& sink) : sink_(&sink) {
 bool JsonWriter::Allowed(Condition condition, const WriterContext& context) noexcept {
     const bool awaitingName = context.InObject && !context.ExpectingValue;
     switch (condition) {
-        case Condition::InArray:
-            return context.InArray;
-        case Condition::InObject:
-            return awaitingName;
-        case Condition::NotAProperty:
-            return !awaitingName;
-        case Condition::Property:
-            return awaitingName;
+        case Condition::InArray: return context.InArray;
+        case Condition::InObject: return awaitingName;
+        case Condition::NotAProperty: return !awaitingName;
+        case Condition::Property: return awaitingName;
         case Condition::Value:
             return context.InArray || (context.InObject && context.ExpectingValue);
     }
@@ -104,16 +100,11 @@ bool JsonWriter::Allowed(Condition condition, const WriterContext& context) noex
 void JsonWriter::ThrowMisplaced(Condition condition) const {
     if (hasReachedEnd_) throw JsonException("A complete JSON symbol has already been written");
     switch (condition) {
-        case Condition::InArray:
-            throw JsonException("Can't close an array here");
-        case Condition::InObject:
-            throw JsonException("Can't close an object here");
-        case Condition::NotAProperty:
-            throw JsonException("Expected a property");
-        case Condition::Property:
-            throw JsonException("Can't add a property here");
-        case Condition::Value:
-            break;
+        case Condition::InArray: throw JsonException("Can't close an array here");
+        case Condition::InObject: throw JsonException("Can't close an object here");
+        case Condition::NotAProperty: throw JsonException("Expected a property");
+        case Condition::Property: throw JsonException("Can't add a property here");
+        case Condition::Value: break;
     }
     throw JsonException("Can't add a value here");
 }

@@ -78,17 +78,13 @@ bool Lexer::NextToken() {
             token_ = c;
             ++pos_;
             return true;
-        case '"':
-            return LexString('"');
+        case '"': return LexString('"');
         case '\'':
             if (!allowSingleQuotedStrings_) break;
             return LexString('\'');
-        case 't':
-            return LexLiteral("true", Symbol(ParserToken::True));
-        case 'f':
-            return LexLiteral("false", Symbol(ParserToken::False));
-        case 'n':
-            return LexLiteral("null", Symbol(ParserToken::Null));
+        case 't': return LexLiteral("true", Symbol(ParserToken::True));
+        case 'f': return LexLiteral("false", Symbol(ParserToken::False));
+        case 'n': return LexLiteral("null", Symbol(ParserToken::Null));
         default:
             if (c == '-' || IsDigit(c)) return LexNumber();
             break;
@@ -169,9 +165,7 @@ bool Lexer::LexString(char quote) {
             case '"':
             case '\'':
             case '/':
-            case '\\':
-                buffer_ += *p++;
-                break;
+            case '\\': buffer_ += *p++; break;
             case 'b':
                 buffer_ += '\b';
                 ++p;
@@ -214,8 +208,7 @@ bool Lexer::LexString(char quote) {
                 Utf8::Append(buffer_, unit);
                 break;
             }
-            default:
-                ThrowInvalidCharacter(p);
+            default: ThrowInvalidCharacter(p);
         }
     }
     string_ = buffer_;

@@ -48,30 +48,21 @@ private:
 // no values.
 JTokenPtr NewToken(JsonToken token, const JsonReaderValue& value, const ArenaScope& arena) {
     switch (token) {
-        case JsonToken::ObjectStart:
-            return arena.Make<JObject>();
-        case JsonToken::ArrayStart:
-            return arena.Make<JArray>();
-        case JsonToken::Int:
-            return arena.Make<JInt>(std::get<std::int32_t>(value));
+        case JsonToken::ObjectStart: return arena.Make<JObject>();
+        case JsonToken::ArrayStart: return arena.Make<JArray>();
+        case JsonToken::Int: return arena.Make<JInt>(std::get<std::int32_t>(value));
         case JsonToken::Long:
             if (const auto* unsignedValue = std::get_if<std::uint64_t>(&value)) {
                 throw JsonException("Number " + std::to_string(*unsignedValue) +
                                     " is out of Int64 range");
             }
             return arena.Make<JLong>(std::get<std::int64_t>(value));
-        case JsonToken::Float:
-            return arena.Make<JFloat>(std::get<float>(value));
-        case JsonToken::Double:
-            return arena.Make<JDouble>(std::get<double>(value));
-        case JsonToken::String:
-            return arena.Make<JString>(std::get<std::string_view>(value));
-        case JsonToken::Boolean:
-            return arena.Make<JBool>(std::get<bool>(value));
-        case JsonToken::Null:
-            return arena.Make<JNull>();
-        default:
-            return nullptr;
+        case JsonToken::Float: return arena.Make<JFloat>(std::get<float>(value));
+        case JsonToken::Double: return arena.Make<JDouble>(std::get<double>(value));
+        case JsonToken::String: return arena.Make<JString>(std::get<std::string_view>(value));
+        case JsonToken::Boolean: return arena.Make<JBool>(std::get<bool>(value));
+        case JsonToken::Null: return arena.Make<JNull>();
+        default: return nullptr;
     }
 }
 
@@ -88,8 +79,7 @@ constexpr std::int32_t kNull = Symbol(ParserToken::Null);
 // A scalar token from the lexer's current token; null when it is none.
 JTokenPtr NewScalar(const Lexer& lexer, const ArenaScope& arena) {
     switch (lexer.Token()) {
-        case kCharSeq:
-            return arena.Make<JString>(lexer.StringValue());
+        case kCharSeq: return arena.Make<JString>(lexer.StringValue());
         case kNumber: {
             std::int64_t integer = 0;
             float single = 0;
@@ -107,14 +97,10 @@ JTokenPtr NewScalar(const Lexer& lexer, const ArenaScope& arena) {
                 JsonReader::TypeNumber(lexer.NumberLiteral(), lexer.NumberIsIntegral(), value);
             return NewToken(token, value, arena);
         }
-        case kTrue:
-            return arena.Make<JBool>(true);
-        case kFalse:
-            return arena.Make<JBool>(false);
-        case kNull:
-            return arena.Make<JNull>();
-        default:
-            return nullptr;
+        case kTrue: return arena.Make<JBool>(true);
+        case kFalse: return arena.Make<JBool>(false);
+        case kNull: return arena.Make<JNull>();
+        default: return nullptr;
     }
 }
 

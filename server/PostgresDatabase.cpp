@@ -40,8 +40,7 @@ int HexDigit(char c) {
 // A column value in text form as the service's value type.
 Database::Value Decode(const char* text, int length, Oid type) {
     switch (type) {
-        case kBool:
-            return std::int64_t{text[0] == 't' ? 1 : 0};
+        case kBool: return std::int64_t{text[0] == 't' ? 1 : 0};
         case kInt2:
         case kInt4:
         case kInt8:
@@ -67,8 +66,7 @@ Database::Value Decode(const char* text, int length, Oid type) {
             }
             return out;
         }
-        default:
-            return std::string(text, static_cast<size_t>(length));
+        default: return std::string(text, static_cast<size_t>(length));
     }
 }
 

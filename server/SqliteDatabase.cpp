@@ -86,12 +86,8 @@ std::vector<Database::Row> SqliteDatabase::Run(const std::string& sql,
                 case SQLITE_INTEGER:
                     row.emplace_back(static_cast<std::int64_t>(sqlite3_column_int64(stmt, c)));
                     break;
-                case SQLITE_FLOAT:
-                    row.emplace_back(sqlite3_column_double(stmt, c));
-                    break;
-                case SQLITE_NULL:
-                    row.emplace_back(nullptr);
-                    break;
+                case SQLITE_FLOAT: row.emplace_back(sqlite3_column_double(stmt, c)); break;
+                case SQLITE_NULL: row.emplace_back(nullptr); break;
                 default: {
                     const auto* p = static_cast<const char*>(sqlite3_column_blob(stmt, c));
                     row.emplace_back(std::string(p ? p : "", sqlite3_column_bytes(stmt, c)));

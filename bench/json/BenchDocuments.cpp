@@ -164,14 +164,10 @@ std::string LevelPack(std::size_t minimumBytes) {
 
 const char* DocumentName(Document document) {
     switch (document) {
-        case Document::Numbers:
-            return "numbers";
-        case Document::Strings:
-            return "strings";
-        case Document::Replies:
-            return "replies";
-        case Document::LevelPack:
-            return "levelpack";
+        case Document::Numbers: return "numbers";
+        case Document::Strings: return "strings";
+        case Document::Replies: return "replies";
+        case Document::LevelPack: return "levelpack";
     }
     return "?";
 }
@@ -182,18 +178,10 @@ const std::string& DocumentText(Document document, std::size_t minimumBytes) {
     if (text.empty()) {
         std::mt19937 random(static_cast<unsigned>(document) + 17);
         switch (document) {
-            case Document::Numbers:
-                text = Numbers(minimumBytes, random);
-                break;
-            case Document::Strings:
-                text = Strings(minimumBytes, random);
-                break;
-            case Document::Replies:
-                text = Replies(minimumBytes, random);
-                break;
-            case Document::LevelPack:
-                text = LevelPack(minimumBytes);
-                break;
+            case Document::Numbers: text = Numbers(minimumBytes, random); break;
+            case Document::Strings: text = Strings(minimumBytes, random); break;
+            case Document::Replies: text = Replies(minimumBytes, random); break;
+            case Document::LevelPack: text = LevelPack(minimumBytes); break;
         }
     }
     return text;

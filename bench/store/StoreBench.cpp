@@ -33,15 +33,9 @@ void Fill(engine::SettingsStore& store) {
         std::string key = "numhint_used_" + std::to_string(i / 100) + "_" +
                           std::to_string(i / 10 % 10) + "_" + std::to_string(i % 10);
         switch (i % 3) {
-            case 0:
-                store.SetInt(key, i * 7919);
-                break;
-            case 1:
-                store.SetFloat(key, static_cast<float>(i) / 7.0f);
-                break;
-            default:
-                store.SetString(key, "2|0|1|" + std::to_string(i) + " words found");
-                break;
+            case 0: store.SetInt(key, i * 7919); break;
+            case 1: store.SetFloat(key, static_cast<float>(i) / 7.0f); break;
+            default: store.SetString(key, "2|0|1|" + std::to_string(i) + " words found"); break;
         }
     }
 }

@@ -309,17 +309,10 @@ void TarnPassUI::SetPanel(Panel panel) {
     if (findPasswordPanel_) findPasswordPanel_->SetActive(panel == Panel::FindPassword);
     if (!title_) return;
     switch (panel) {
-        case Panel::Login:
-            title_->text = Texts::Get(kLoginTitle);
-            break;
-        case Panel::Register:
-            title_->text = Texts::Get(kRegisterTitle);
-            break;
-        case Panel::FindPassword:
-            title_->text = Texts::Get(kFindPasswordTitle);
-            break;
-        case Panel::None:
-            break;
+        case Panel::Login: title_->text = Texts::Get(kLoginTitle); break;
+        case Panel::Register: title_->text = Texts::Get(kRegisterTitle); break;
+        case Panel::FindPassword: title_->text = Texts::Get(kFindPasswordTitle); break;
+        case Panel::None: break;
     }
 }
 

@@ -24,12 +24,9 @@ WorldItem::Status WorldItem::StatusOf(int w, int s) {
 std::string WorldItem::ProgressText(int w, int s) {
     const std::string n = std::to_string(Brisk::Utils::GetNumLevels(w, s));
     switch (StatusOf(w, s)) {
-        case Status::Locked:
-            return "0/" + n;
-        case Status::InProgress:
-            return std::to_string(Prefs::unlockedLevel()) + "/" + n;
-        case Status::Done:
-            break;
+        case Status::Locked: return "0/" + n;
+        case Status::InProgress: return std::to_string(Prefs::unlockedLevel()) + "/" + n;
+        case Status::Done: break;
     }
     return n + "/" + n;
 }

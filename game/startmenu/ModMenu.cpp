@@ -61,9 +61,7 @@ public:
                     // The plug-in's answer may take a while on a device.
                     text = Texts::Get(t > 3 ? "start.waiting" : "start.starting");
                     break;
-                case ModMenu::Stage::Ready:
-                    text = Texts::Get("start.ready");
-                    break;
+                case ModMenu::Stage::Ready: text = Texts::Get("start.ready"); break;
                 case ModMenu::Stage::Failed:
                     text = Texts::Format("start.failed", {menu->failure()});
                     animate = false;

@@ -30,16 +30,11 @@ bool KeySpeller::OnKey(const engine::KeyEvent& key) {
     LineDrawer* line = LineDrawer::instance;
     if (!line || !line->isActiveAndEnabled()) return false;
     switch (key.key) {
-        case Key::Letter:
-            line->KeyType(key.letter);
-            return true;
-        case Key::Enter:
-            return line->KeySubmit();
+        case Key::Letter: line->KeyType(key.letter); return true;
+        case Key::Enter: return line->KeySubmit();
         case Key::Backspace:
-        case Key::Back:
-            return line->KeyRemoveLast();
-        case Key::Escape:
-            return line->KeyClear();
+        case Key::Back: return line->KeyRemoveLast();
+        case Key::Escape: return line->KeyClear();
         case Key::Space:
             if (!Usable(shuffleButton)) return false;
             line->KeyClear();
@@ -50,7 +45,6 @@ bool KeySpeller::OnKey(const engine::KeyEvent& key) {
             line->KeyClear();
             pauseButton->Click();
             return true;
-        default:
-            return false;
+        default: return false;
     }
 }

@@ -189,9 +189,7 @@ void LineDrawer::Update() {
         // A word submitted a moment ago may have opened a dialog.
         if (DialogController::instance && DialogController::instance->IsDialogShowing()) break;
         switch (e.phase) {
-            case engine::PointerPhase::Down:
-                Press(e.position);
-                break;
+            case engine::PointerPhase::Down: Press(e.position); break;
             case engine::PointerPhase::Move:
                 if (isDragging) Follow(e.position);
                 break;

@@ -240,8 +240,7 @@ void UpdateManager::OnCheckReply(const std::optional<std::string>& error, const 
             }
             break;
         }
-        default:
-            break;
+        default: break;
     }
 }
 

@@ -14,16 +14,11 @@ namespace {
 
 const char* TypeName(NativeType t) {
     switch (t) {
-        case NativeType::Void:
-            return "void";
-        case NativeType::Bool:
-            return "bool";
-        case NativeType::Int:
-            return "int";
-        case NativeType::Long:
-            return "long";
-        case NativeType::String:
-            return "string";
+        case NativeType::Void: return "void";
+        case NativeType::Bool: return "bool";
+        case NativeType::Int: return "int";
+        case NativeType::Long: return "long";
+        case NativeType::String: return "string";
     }
     return "void";
 }
@@ -103,8 +98,7 @@ NativeResult DecodeResult(const std::string& reply, NativeType result) {
     auto obj = Reply(reply);
     auto value = (*obj)["value"];
     switch (result) {
-        case NativeType::Void:
-            return std::monostate{};
+        case NativeType::Void: return std::monostate{};
         case NativeType::Bool:
             if (auto b = value->GetBool()) return *b;
             WrongType(result);

@@ -36,8 +36,7 @@ zip_int64_t Callback(void* state, void* data, zip_uint64_t length, zip_source_cm
             if (got == 0 && length > 0 && SDL_RWtell(s->rw) < s->size) return Fail(s, ZIP_ER_READ);
             return static_cast<zip_int64_t>(got);
         }
-        case ZIP_SOURCE_CLOSE:
-            return 0;  // the handle stays open for the next entry
+        case ZIP_SOURCE_CLOSE: return 0;  // the handle stays open for the next entry
         case ZIP_SOURCE_STAT: {
             if (length < sizeof(zip_stat_t)) return Fail(s, ZIP_ER_INVAL);
             auto* st = static_cast<zip_stat_t*>(data);
@@ -48,8 +47,7 @@ zip_int64_t Callback(void* state, void* data, zip_uint64_t length, zip_source_cm
             }
             return sizeof(zip_stat_t);
         }
-        case ZIP_SOURCE_ERROR:
-            return zip_error_to_data(&s->error, data, length);
+        case ZIP_SOURCE_ERROR: return zip_error_to_data(&s->error, data, length);
         case ZIP_SOURCE_SEEK: {
             if (!s->rw) return Fail(s, ZIP_ER_INTERNAL);
             zip_int64_t to = zip_source_seek_compute_offset(
@@ -71,8 +69,7 @@ zip_int64_t Callback(void* state, void* data, zip_uint64_t length, zip_source_cm
             return zip_source_make_command_bitmap(
                 ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
                 ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL, -1);
-        default:
-            return Fail(s, ZIP_ER_OPNOTSUPP);
+        default: return Fail(s, ZIP_ER_OPNOTSUPP);
     }
 }
 

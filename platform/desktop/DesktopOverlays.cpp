@@ -351,15 +351,10 @@ void DesktopOverlays::PressBack() {
     // store's screens (not while the store is asked).
     switch (s->req.kind) {
         case Kind::Interstitial:
-        case Kind::Video:
-            OnClose();
-            break;
+        case Kind::Video: OnClose(); break;
         case Kind::Payment:
-        case Kind::Restore:
-            OnCancel();
-            break;
-        case Kind::None:
-            break;
+        case Kind::Restore: OnCancel(); break;
+        case Kind::None: break;
     }
 }
 
@@ -412,20 +407,11 @@ void DesktopOverlays::Build(Screen& s) {
 
     Node* card = Card(root, kCardSize);
     switch (s.req.kind) {
-        case Kind::Interstitial:
-            BuildAd(s, card);
-            break;
-        case Kind::Video:
-            BuildVideo(s, card);
-            break;
-        case Kind::Payment:
-            BuildPayment(s, card);
-            break;
-        case Kind::Restore:
-            BuildRestore(s, card);
-            break;
-        case Kind::None:
-            break;
+        case Kind::Interstitial: BuildAd(s, card); break;
+        case Kind::Video: BuildVideo(s, card); break;
+        case Kind::Payment: BuildPayment(s, card); break;
+        case Kind::Restore: BuildRestore(s, card); break;
+        case Kind::None: break;
     }
     // The state may be carried over from an earlier build.
     Tick(0);
@@ -575,14 +561,9 @@ void DesktopOverlays::Tick(double dt) {
             }
             break;
         }
-        case Kind::Payment:
-            mode = settings_.payment;
-            break;
-        case Kind::Restore:
-            mode = settings_.restore;
-            break;
-        case Kind::None:
-            break;
+        case Kind::Payment: mode = settings_.payment; break;
+        case Kind::Restore: mode = settings_.restore; break;
+        case Kind::None: break;
     }
 
     // Auto answers act in a frame, never while the screen is being built.
@@ -606,8 +587,7 @@ void DesktopOverlays::Tick(double dt) {
             s->autoDone = true;
             PressCancel();
             break;
-        case Auto::Manual:
-            break;
+        case Auto::Manual: break;
     }
 }
 

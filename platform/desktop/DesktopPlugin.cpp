@@ -50,16 +50,11 @@ const T& Need(const NativeArgs& args, size_t i, const std::string& method) {
 
 NativeResult DefaultResult(NativeType result) {
     switch (result) {
-        case NativeType::Bool:
-            return false;
-        case NativeType::Int:
-            return int32_t{0};
-        case NativeType::Long:
-            return int64_t{0};
-        case NativeType::String:
-            return std::string();
-        case NativeType::Void:
-            break;
+        case NativeType::Bool: return false;
+        case NativeType::Int: return int32_t{0};
+        case NativeType::Long: return int64_t{0};
+        case NativeType::String: return std::string();
+        case NativeType::Void: break;
     }
     return {};
 }

@@ -69,40 +69,23 @@ bool SdlGamepads::HandleEvent(const SDL_Event& e) {
         }
         case SDL_CONTROLLERBUTTONDOWN:
             switch (e.cbutton.button) {
-                case SDL_CONTROLLER_BUTTON_DPAD_UP:
-                    input_.QueueKey(Key::Up);
-                    break;
-                case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-                    input_.QueueKey(Key::Down);
-                    break;
-                case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-                    input_.QueueKey(Key::Left);
-                    break;
-                case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-                    input_.QueueKey(Key::Right);
-                    break;
-                case SDL_CONTROLLER_BUTTON_A:
-                    input_.QueueKey(Key::Ok);
-                    break;
-                case SDL_CONTROLLER_BUTTON_B:
-                    input_.QueueKey(Key::Back);
-                    break;
-                case SDL_CONTROLLER_BUTTON_START:
-                    input_.QueueKey(Key::Start);
-                    break;
-                default:
-                    break;
+                case SDL_CONTROLLER_BUTTON_DPAD_UP: input_.QueueKey(Key::Up); break;
+                case SDL_CONTROLLER_BUTTON_DPAD_DOWN: input_.QueueKey(Key::Down); break;
+                case SDL_CONTROLLER_BUTTON_DPAD_LEFT: input_.QueueKey(Key::Left); break;
+                case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: input_.QueueKey(Key::Right); break;
+                case SDL_CONTROLLER_BUTTON_A: input_.QueueKey(Key::Ok); break;
+                case SDL_CONTROLLER_BUTTON_B: input_.QueueKey(Key::Back); break;
+                case SDL_CONTROLLER_BUTTON_START: input_.QueueKey(Key::Start); break;
+                default: break;
             }
             return true;
-        case SDL_CONTROLLERBUTTONUP:
-            return true;
+        case SDL_CONTROLLERBUTTONUP: return true;
         case SDL_CONTROLLERAXISMOTION:
             if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX ||
                 e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
                 Axis(e.caxis.which, e.caxis.axis, e.caxis.value);
             return true;
-        default:
-            return false;
+        default: return false;
     }
 }
 

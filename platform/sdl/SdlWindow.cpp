@@ -118,30 +118,16 @@ void SdlWindow::HandleEvent(const SDL_Event& e) {
                 textureW_ = textureH_ = 0;
             }
             break;
-        case SDL_QUIT:
-            quit_ = true;
-            break;
-        case SDL_APP_WILLENTERBACKGROUND:
-            SetPaused(true, focused_);
-            break;
-        case SDL_APP_DIDENTERFOREGROUND:
-            SetPaused(false, focused_);
-            break;
+        case SDL_QUIT: quit_ = true; break;
+        case SDL_APP_WILLENTERBACKGROUND: SetPaused(true, focused_); break;
+        case SDL_APP_DIDENTERFOREGROUND: SetPaused(false, focused_); break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
-                case SDL_WINDOWEVENT_CLOSE:
-                    quit_ = true;
-                    break;
-                case SDL_WINDOWEVENT_FOCUS_LOST:
-                    SetPaused(minimized_, false);
-                    break;
-                case SDL_WINDOWEVENT_FOCUS_GAINED:
-                    SetPaused(minimized_, true);
-                    break;
+                case SDL_WINDOWEVENT_CLOSE: quit_ = true; break;
+                case SDL_WINDOWEVENT_FOCUS_LOST: SetPaused(minimized_, false); break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED: SetPaused(minimized_, true); break;
                 case SDL_WINDOWEVENT_MINIMIZED:
-                case SDL_WINDOWEVENT_HIDDEN:
-                    SetPaused(true, focused_);
-                    break;
+                case SDL_WINDOWEVENT_HIDDEN: SetPaused(true, focused_); break;
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_MAXIMIZED:
                 case SDL_WINDOWEVENT_SHOWN:
@@ -150,11 +136,8 @@ void SdlWindow::HandleEvent(const SDL_Event& e) {
                     break;
                 case SDL_WINDOWEVENT_EXPOSED:
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
-                case SDL_WINDOWEVENT_RESIZED:
-                    repaint_ = true;
-                    break;
-                default:
-                    break;
+                case SDL_WINDOWEVENT_RESIZED: repaint_ = true; break;
+                default: break;
             }
             break;
         case SDL_KEYDOWN: {
@@ -165,18 +148,10 @@ void SdlWindow::HandleEvent(const SDL_Event& e) {
             // While a text field types, letters and Space are its text.
             const bool typing = SDL_IsTextInputActive() == SDL_TRUE;
             switch (k) {
-                case SDLK_UP:
-                    input_.QueueKey(Key::Up);
-                    break;
-                case SDLK_DOWN:
-                    input_.QueueKey(Key::Down);
-                    break;
-                case SDLK_LEFT:
-                    input_.QueueKey(Key::Left);
-                    break;
-                case SDLK_RIGHT:
-                    input_.QueueKey(Key::Right);
-                    break;
+                case SDLK_UP: input_.QueueKey(Key::Up); break;
+                case SDLK_DOWN: input_.QueueKey(Key::Down); break;
+                case SDLK_LEFT: input_.QueueKey(Key::Left); break;
+                case SDLK_RIGHT: input_.QueueKey(Key::Right); break;
                 case SDLK_SELECT:
                     if (!repeat) input_.QueueKey(Key::Ok);
                     break;
@@ -190,9 +165,7 @@ void SdlWindow::HandleEvent(const SDL_Event& e) {
                 case SDLK_ESCAPE:
                     if (!repeat) input_.QueueKey(Key::Escape);
                     break;
-                case SDLK_BACKSPACE:
-                    input_.QueueKey(Key::Backspace);
-                    break;
+                case SDLK_BACKSPACE: input_.QueueKey(Key::Backspace); break;
                 case SDLK_SPACE:
                     if (!repeat && !typing) input_.QueueKey(Key::Space);
                     break;

@@ -20,10 +20,8 @@ bool NoBreakBefore(uint32_t cp) {
         case 0x300F:
         case 0x3011:
         case 0x201D:
-        case 0x2019:
-            return true;
-        default:
-            return false;
+        case 0x2019: return true;
+        default: return false;
     }
 }
 

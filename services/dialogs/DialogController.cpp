@@ -37,18 +37,11 @@ void DialogController::ShowDialog(Dialog* dialog, DialogShow option) {
     if (!dialog) return;
     if (current) {
         switch (option) {
-            case DialogShow::STACK:
-                current->Hide();
-                break;
-            case DialogShow::REPLACE_CURRENT:
-                current->Close();
-                break;
-            case DialogShow::DONT_SHOW_IF_OTHERS_SHOWING:
-                engine().Destroy(dialog->node());
-                return;
+            case DialogShow::STACK: current->Hide(); break;
+            case DialogShow::REPLACE_CURRENT: current->Close(); break;
+            case DialogShow::DONT_SHOW_IF_OTHERS_SHOWING: engine().Destroy(dialog->node()); return;
             case DialogShow::SHOW_PREVIOUS:
-            case DialogShow::OVER_CURRENT:
-                break;
+            case DialogShow::OVER_CURRENT: break;
         }
     }
     current = dialog;

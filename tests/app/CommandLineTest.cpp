@@ -236,24 +236,12 @@ TEST(ScriptTest, KeysAndTypedWordsArriveOneAFrame) {
         const engine::KeyEvent k = in.Keys()[0];
         using engine::Key;
         switch (k.key) {
-            case Key::Letter:
-                seen += k.letter;
-                break;
-            case Key::Enter:
-                seen += "<enter>";
-                break;
-            case Key::Left:
-                seen += "<left>";
-                break;
-            case Key::Escape:
-                seen += "<escape>";
-                break;
-            case Key::Start:
-                seen += "<start>";
-                break;
-            default:
-                seen += "<?>";
-                break;
+            case Key::Letter: seen += k.letter; break;
+            case Key::Enter: seen += "<enter>"; break;
+            case Key::Left: seen += "<left>"; break;
+            case Key::Escape: seen += "<escape>"; break;
+            case Key::Start: seen += "<start>"; break;
+            default: seen += "<?>"; break;
         }
     }
     EXPECT_EQ(seen, "cat<enter><left>z<escape><start>");

@@ -63,9 +63,7 @@ TEST(DataDirMoveTest, MovesOnceAndNeverOverData) {
                 EXPECT_EQ(ReadFile(from / "settings.store"), "progress");
                 EXPECT_NE(message.find(from.string()), std::string::npos) << message;
                 break;
-            default:
-                EXPECT_TRUE(fs::is_empty(to));
-                break;
+            default: EXPECT_TRUE(fs::is_empty(to)); break;
         }
         // A second start finds nothing more to do.
         EXPECT_NE(DataDirMove::Run(from, to, message, c.rename), Outcome::Moved);

@@ -25,24 +25,12 @@ using JsonTest::MessageOf;
 void Play(JsonWriter& writer, std::string_view script) {
     for (const char step : script) {
         switch (step) {
-            case '{':
-                writer.WriteObjectStart();
-                break;
-            case '}':
-                writer.WriteObjectEnd();
-                break;
-            case '[':
-                writer.WriteArrayStart();
-                break;
-            case ']':
-                writer.WriteArrayEnd();
-                break;
-            case 'p':
-                writer.WritePropertyName("k");
-                break;
-            default:
-                writer.Write(1);
-                break;
+            case '{': writer.WriteObjectStart(); break;
+            case '}': writer.WriteObjectEnd(); break;
+            case '[': writer.WriteArrayStart(); break;
+            case ']': writer.WriteArrayEnd(); break;
+            case 'p': writer.WritePropertyName("k"); break;
+            default: writer.Write(1); break;
         }
     }
 }

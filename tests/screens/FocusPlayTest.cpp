@@ -573,33 +573,15 @@ TEST_F(FocusPlayTest, TypingSpellsFromTheWheel) {
         const std::vector<int> before = Pan::instance->indexes;
         for (const char* k = c.keys; *k; ++k) {
             switch (*k) {
-                case 'A':
-                    Press(Key::Letter, char(std::tolower(a[0])));
-                    break;
-                case 'B':
-                    Press(Key::Letter, char(std::tolower(b[0])));
-                    break;
-                case 'X':
-                    Press(Key::Letter, char(std::tolower(missing[0])));
-                    break;
-                case '<':
-                    Press(Key::Backspace);
-                    break;
-                case '!':
-                    Press(Key::Escape);
-                    break;
-                case '#':
-                    Press(Key::Enter);
-                    break;
-                case '_':
-                    Press(Key::Space);
-                    break;
-                case '^':
-                    Press(Key::Back);
-                    break;
-                case '$':
-                    Press(Key::Start);
-                    break;
+                case 'A': Press(Key::Letter, char(std::tolower(a[0]))); break;
+                case 'B': Press(Key::Letter, char(std::tolower(b[0]))); break;
+                case 'X': Press(Key::Letter, char(std::tolower(missing[0]))); break;
+                case '<': Press(Key::Backspace); break;
+                case '!': Press(Key::Escape); break;
+                case '#': Press(Key::Enter); break;
+                case '_': Press(Key::Space); break;
+                case '^': Press(Key::Back); break;
+                case '$': Press(Key::Start); break;
             }
         }
         std::string want;

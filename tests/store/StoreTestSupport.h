@@ -31,15 +31,9 @@ inline std::string GenText(int32_t gen, int i) {
 inline void WriteGeneration(SettingsStore& store, int32_t gen) {
     for (int i = 0; i < kGenerationKeys; ++i) {
         switch (i % 3) {
-            case 0:
-                store.SetInt(GenKey(i), gen * 1000 + i);
-                break;
-            case 1:
-                store.SetFloat(GenKey(i), GenFloat(gen, i));
-                break;
-            default:
-                store.SetString(GenKey(i), GenText(gen, i));
-                break;
+            case 0: store.SetInt(GenKey(i), gen * 1000 + i); break;
+            case 1: store.SetFloat(GenKey(i), GenFloat(gen, i)); break;
+            default: store.SetString(GenKey(i), GenText(gen, i)); break;
         }
     }
     if (gen % 2 != 0) {
@@ -64,16 +58,12 @@ inline std::string CheckGeneration(const SettingsStore& store, int32_t& gen) {
         const std::string key = GenKey(i);
         bool ok = false;
         switch (i % 3) {
-            case 0:
-                ok = store.GetInt(key, -1) == gen * 1000 + i;
-                break;
+            case 0: ok = store.GetInt(key, -1) == gen * 1000 + i; break;
             case 1:
                 ok = std::bit_cast<uint32_t>(store.GetFloat(key, -1)) ==
                      std::bit_cast<uint32_t>(GenFloat(gen, i));
                 break;
-            default:
-                ok = store.GetString(key) == GenText(gen, i);
-                break;
+            default: ok = store.GetString(key) == GenText(gen, i); break;
         }
         if (!ok) return "generation " + std::to_string(gen) + ": " + key + " is from another one";
     }

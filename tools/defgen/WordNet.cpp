@@ -29,14 +29,10 @@ constexpr Rule kAdjectiveRules[] = {{"er", ""}, {"est", ""}, {"er", "e"}, {"est"
 
 std::vector<Rule> RulesFor(Pos pos) {
     switch (pos) {
-        case Pos::Noun:
-            return {std::begin(kNounRules), std::end(kNounRules)};
-        case Pos::Verb:
-            return {std::begin(kVerbRules), std::end(kVerbRules)};
-        case Pos::Adjective:
-            return {std::begin(kAdjectiveRules), std::end(kAdjectiveRules)};
-        case Pos::Adverb:
-            return {};
+        case Pos::Noun: return {std::begin(kNounRules), std::end(kNounRules)};
+        case Pos::Verb: return {std::begin(kVerbRules), std::end(kVerbRules)};
+        case Pos::Adjective: return {std::begin(kAdjectiveRules), std::end(kAdjectiveRules)};
+        case Pos::Adverb: return {};
     }
     return {};
 }
@@ -49,28 +45,20 @@ bool EndsWith(const std::string& s, const std::string& end) {
 
 const char* PosFileName(Pos pos) {
     switch (pos) {
-        case Pos::Noun:
-            return "noun";
-        case Pos::Verb:
-            return "verb";
-        case Pos::Adjective:
-            return "adj";
-        case Pos::Adverb:
-            return "adv";
+        case Pos::Noun: return "noun";
+        case Pos::Verb: return "verb";
+        case Pos::Adjective: return "adj";
+        case Pos::Adverb: return "adv";
     }
     return "";
 }
 
 const char* PosTag(Pos pos) {
     switch (pos) {
-        case Pos::Noun:
-            return "n";
-        case Pos::Verb:
-            return "v";
-        case Pos::Adjective:
-            return "a";
-        case Pos::Adverb:
-            return "r";
+        case Pos::Noun: return "n";
+        case Pos::Verb: return "v";
+        case Pos::Adjective: return "a";
+        case Pos::Adverb: return "r";
     }
     return "";
 }

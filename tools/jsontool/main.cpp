@@ -46,20 +46,13 @@ std::optional<std::string> ReadInput(const std::string& path) {
 
 std::string ClassName(const JToken& token) {
     switch (token.Type()) {
-        case JType::None:
-            return "JNone";
-        case JType::Null:
-            return "JNull";
-        case JType::Bool:
-            return "JBool";
-        case JType::String:
-            return "JString";
-        case JType::Object:
-            return "JObject";
-        case JType::Array:
-            return "JArray";
-        case JType::Number:
-            break;
+        case JType::None: return "JNone";
+        case JType::Null: return "JNull";
+        case JType::Bool: return "JBool";
+        case JType::String: return "JString";
+        case JType::Object: return "JObject";
+        case JType::Array: return "JArray";
+        case JType::Number: break;
     }
     if (dynamic_cast<const JInt*>(&token) != nullptr) return "JInt";
     if (dynamic_cast<const JLong*>(&token) != nullptr) return "JLong";
@@ -74,21 +67,11 @@ std::string OneLine(std::string_view text) {
     out.reserve(text.size());
     for (const char c : text) {
         switch (c) {
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            default:
-                out += c;
-                break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            case '\\': out += "\\\\"; break;
+            default: out += c; break;
         }
     }
     return out;

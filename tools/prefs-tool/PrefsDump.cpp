@@ -119,20 +119,13 @@ std::string StoreType(const Value& value) {
 
 const char* KindName(Prefs::Kind kind) {
     switch (kind) {
-        case Prefs::Kind::Int:
-            return "int";
-        case Prefs::Kind::Bool:
-            return "bool";
-        case Prefs::Kind::BoolText:
-            return "bool text";
-        case Prefs::Kind::Float:
-            return "float";
-        case Prefs::Kind::Text:
-            return "text";
-        case Prefs::Kind::IntList:
-            return "int list";
-        case Prefs::Kind::StringArray:
-            return "string[]";
+        case Prefs::Kind::Int: return "int";
+        case Prefs::Kind::Bool: return "bool";
+        case Prefs::Kind::BoolText: return "bool text";
+        case Prefs::Kind::Float: return "float";
+        case Prefs::Kind::Text: return "text";
+        case Prefs::Kind::IntList: return "int list";
+        case Prefs::Kind::StringArray: return "string[]";
     }
     return "text";
 }
@@ -155,8 +148,7 @@ std::string ShowPlain(const std::string& key, const std::string& text, Prefs::Ki
                 quoted.push_back(Quote(e));
             return List(quoted);
         }
-        default:
-            return ShowText(text);
+        default: return ShowText(text);
     }
 }
 

@@ -67,8 +67,7 @@ void CheckCommand(const ScriptCommand& c) {
                 Fail("a letter key outside a..z");
             break;
         case ScriptCommand::Kind::Wait:
-        case ScriptCommand::Kind::Solve:
-            break;
+        case ScriptCommand::Kind::Solve: break;
     }
 }
 
