@@ -1,5 +1,6 @@
 #include "services/dialogs/DialogTemplates.h"
 
+#include "engine/Focusable.h"
 #include "engine/Node.h"
 #include "engine/Text.h"
 #include "services/dialogs/DialogController.h"
@@ -25,8 +26,12 @@ D* MakeYesNo(Node* parent, const char* name, const std::string& title, const std
     auto* d = MakeDialog<D>(parent, name, {900, 700}, &card);
     d->title = Title(card, title);
     d->message = Message(card, msg);
-    PillButton(card, "No", no, {-200, -230}, kNeutral, [d] { d->OnNoClick(); }, {360, 120});
+    Node* noButton =
+        PillButton(card, "No", no, {-200, -230}, kNeutral, [d] { d->OnNoClick(); }, {360, 120});
     PillButton(card, "Yes", yes, {200, -230}, kPrimary, [d] { d->OnYesClick(); }, {360, 120});
+    // The remote's focus starts on the answer that changes nothing, so an
+    // OK pressed once too often (after Back, say) never quits or replays.
+    noButton->AddComponent<engine::Focusable>()->preferred = true;
     return d;
 }
 

@@ -297,6 +297,8 @@ TEST_F(FocusPlayTest, EveryScreenAndDialogHasAConnectedFocus) {
     flow.harness().Run(0.6);
     ASSERT_TRUE(Showing(DialogType::QuitGame));
     ExpectConnected("quit question");
+    // The question opens on the answer that keeps the game.
+    EXPECT_EQ(FocusedName(), "NoButton");
     Press(Key::Back);
     flow.harness().Run(0.6);
     ASSERT_FALSE(DialogController::instance->IsDialogShowing());
