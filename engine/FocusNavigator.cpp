@@ -194,8 +194,24 @@ Node* FocusNavigator::Neighbour(Node* from, Key direction) {
         return f && !ButtonOf(n) ? f->hitArea : nullptr;
     };
     Node* group = groupOf(from);
+    // Targets whose box overlaps the focused one across the move are in its
+    // beam. A sideways move keeps to its row: the best target in the beam
+    // wins over any diagonal one, however near (a top bar's buttons lead
+    // to one another, not down to a large button below them). Up and down,
+    // the beam's best wins unless a diagonal target ends before the beam's
+    // begins (a list's card below a top bar button beats the page buttons
+    // at the bottom of the screen).
+    const bool sideways = direction == Key::Left || direction == Key::Right;
+    auto halfAlong = [&](const RectF& b) {
+        return std::fabs(d.x) * b.w / 2 + std::fabs(d.y) * b.h / 2;
+    };
+    const float lead = c0.x * d.x + c0.y * d.y + halfAlong(self->box);
     Node* best = nullptr;
     float bestScore = std::numeric_limits<float>::max();
+    float bestFarEdge = 0;
+    Node* inBeam = nullptr;
+    float inBeamScore = std::numeric_limits<float>::max();
+    float inBeamNearEdge = 0;
     Node* wrap = nullptr;
     float wrapScore = std::numeric_limits<float>::max();
     for (auto& t : targets) {
@@ -207,9 +223,24 @@ Node* FocusNavigator::Neighbour(Node* from, Key direction) {
             // Ahead: the nearest, a sideways offset counting double.
             float score = along + 2 * std::max(0.f, across - band / 2);
             if (group && groupOf(t.node) == group) score *= 0.5f;
-            if (score < bestScore) {
+            const float centre = t.box.Center().x * d.x + t.box.Center().y * d.y;
+            const float halfAcross =
+                std::fabs(perpAxis.x) * t.box.w / 2 + std::fabs(perpAxis.y) * t.box.h / 2;
+            // (Round a wheel the letters keep to the plain score.)
+            if (!group && across < band + halfAcross) {
+                // In the beam: the nearest edge first, the offset across
+                // only settling near ties.
+                const float nearEdge = centre - halfAlong(t.box) - lead;
+                const float key = std::max(0.f, nearEdge) + 0.1f * across;
+                if (key < inBeamScore) {
+                    inBeamScore = key;
+                    inBeam = t.node;
+                    inBeamNearEdge = nearEdge;
+                }
+            } else if (score < bestScore) {
                 bestScore = score;
                 best = t.node;
+                bestFarEdge = centre + halfAlong(t.box) - lead;
             }
         } else if (along < -1) {
             // Behind: a wrap goes to the far end of the same row or column.
@@ -220,6 +251,7 @@ Node* FocusNavigator::Neighbour(Node* from, Key direction) {
             }
         }
     }
+    if (inBeam && (!best || sideways || inBeamNearEdge < bestFarEdge)) return inBeam;
     return best ? best : wrap;
 }
 

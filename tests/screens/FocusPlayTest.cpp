@@ -396,6 +396,32 @@ TEST_F(FocusPlayTest, LandscapeBoardCellsAndWheelLettersAreTwoAndAHalfTimesAsLar
 // lie on the screen, none over another, and spread wider than the portrait
 // column would (1080 x 1080/1920 px). The world map shows one world page
 // only, and the taller dialogs fit the screen whole.
+// Sideways moves keep to their row: along the TV home screen's top bar
+// the buttons lead to one another, not down to the large Play button.
+TEST_F(FocusPlayTest, ArrowsFollowRowsAndColumnsOnTheTvHome) {
+    flow.Open(Scenes::kHome, kTv);
+    flow.harness().Run(0.5);
+    struct Case {
+        const char* from;
+        Key key;
+        const char* to;
+    };
+    const Case cases[] = {
+        {"ShopButton", Key::Left, "StatsButton"},
+        {"StatsButton", Key::Left, "SettingsButton"},
+        {"SettingsButton", Key::Left, "FreeStarsButton"},
+        {"SettingsButton", Key::Right, "StatsButton"},
+        {"PlayButton", Key::Up, "ShopButton"},
+        {"PlayButton", Key::Down, "DailyButton"},
+    };
+    for (const Case& c : cases) {
+        Node* from = flow.Find(c.from);
+        ASSERT_NE(from, nullptr) << c.from;
+        Node* to = nav().Neighbour(from, c.key);
+        EXPECT_EQ(to ? to->name() : std::string("nothing"), c.to) << "from " << c.from;
+    }
+}
+
 TEST_F(FocusPlayTest, LandscapeMenuScreensUseTheWidth) {
     using engine::RectF;
     const float column = 1080.f * 1080.f / 1920.f;
