@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/RunProgram.h"
+
 extern char** environ;
 
 namespace {
@@ -17,10 +19,7 @@ void BM_HeadlessOneFrame(benchmark::State& state) {
     const std::string data = std::string(WC_BENCH_TMP) + "/startup-data";
     std::vector<std::string> args = {exe,          "--headless", "--frames", "1",
                                      "--data-dir", data,         "--assets", WC_ASSETS_DIR};
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
+    std::vector<char*> argv = testing_support::CStringArray(args);
     for (auto _ : state) {
         pid_t pid = 0;
         if (posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {

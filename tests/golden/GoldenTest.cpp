@@ -12,10 +12,7 @@
 // changes far more. On a mismatch the new picture and a diff picture (red:
 // beyond the tolerance, yellow: within it) are written next to the test
 // and named in the failure.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -28,8 +25,8 @@
 #include "engine/SettingsStore.h"
 #include "services/prefs/Prefs.h"
 #include "tests/golden/PictureDiff.h"
-
-extern char** environ;
+#include "tests/support/Files.h"
+#include "tests/support/RunProgram.h"
 
 namespace {
 
@@ -38,31 +35,6 @@ using golden::Picture;
 using golden::Tolerance;
 
 constexpr Tolerance kGolden{8, 0.001};
-
-int Spawn(std::vector<std::string> args, const fs::path& errFile) {
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    int code = -1;
-    if (posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    posix_spawn_file_actions_destroy(&fa);
-    return code;
-}
-
-std::string ReadText(const fs::path& p) {
-    std::ifstream in(p);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 fs::path Fresh(const std::string& name) {
     fs::path dir = fs::path(WC_GOLDEN_OUT) / name;
@@ -131,9 +103,10 @@ TEST(GoldenImages, EveryReadmeScreenshotRendersAsCommitted) {
     const fs::path out = Fresh("shots");
     const fs::path failed = Fresh("failed");
     const fs::path log = fs::path(WC_GOLDEN_OUT) / "make.log";
-    ASSERT_EQ(Spawn({"bash", (committed / "make.sh").string(), WC_BUILD_ROOT, out.string()}, log),
+    ASSERT_EQ(testing_support::RunProgram(
+                  {"bash", (committed / "make.sh").string(), WC_BUILD_ROOT, out.string()}, log),
               0)
-        << ReadText(log);
+        << testing_support::ReadFile(log);
 
     // Made only with the reference service.
     const std::set<std::string> needService{"shop.png", "settings.png"};
@@ -194,11 +167,12 @@ SeededRun RunWithSeed(const std::string& name, const std::string& seed) {
                              "tap 100 900\nwait 0.6\nscreenshot s2\n"
                              "tap 100 900\nwait 0.6\nscreenshot s3\n";
     SeededRun run;
-    const int code = Spawn({WC_GAME_EXE, "--headless", "--screenshot-width", "360", "--data-dir",
-                            (dir / "data").string(), "--script", script.string(),
-                            "--screenshot-dir", dir.string(), "--seed", seed},
-                           dir / "stderr.txt");
-    EXPECT_EQ(code, 0) << ReadText(dir / "stderr.txt");
+    const int code = testing_support::RunProgram(
+        {WC_GAME_EXE, "--headless", "--screenshot-width", "360", "--data-dir",
+         (dir / "data").string(), "--script", script.string(), "--screenshot-dir", dir.string(),
+         "--seed", seed},
+        dir / "stderr.txt");
+    EXPECT_EQ(code, 0) << testing_support::ReadFile(dir / "stderr.txt");
     for (int i = 0; i < 4; ++i) {
         auto p = golden::LoadPng((dir / ("s" + std::to_string(i) + ".png")).string());
         EXPECT_TRUE(p) << name << " s" << i;

@@ -18,6 +18,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/RunProgram.h"
+
 extern char** environ;
 
 namespace testing_support {
@@ -32,10 +34,7 @@ public:
         if (pipe2(ready, O_CLOEXEC) != 0) return;
         std::vector<std::string> args = {"Xvfb", "-displayfd", "3",   "-screen", "0",
                                          screen, "-nolisten",  "tcp", "-noreset"};
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
+        std::vector<char*> argv = testing_support::CStringArray(args);
         posix_spawn_file_actions_t fa;
         posix_spawn_file_actions_init(&fa);
         posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
