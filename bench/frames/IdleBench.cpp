@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "tests/platform/XvfbDisplay.h"
+#include "tests/support/RunProgram.h"
 
 namespace {
 
@@ -59,13 +60,13 @@ void BM_IdleWindow(benchmark::State& state) {
     fs::remove_all(dir);
     fs::create_directories(dir / "data");
     // A first run: the home screen from about 2 s, with its tapping finger
-    // hint; at 9 s into the world map and back, which retires the hint;
+    // hint; at 9 s Play (tapped) into the world map and back, which retires the hint;
     // from 23 s through the menus into a first level, its how-to-play card
     // closed with back, then back again: the pause dialog from about 30 s.
     {
         std::ofstream script(dir / "idle.script");
-        script << "wait 9\ntap 540 571\nwait 1.0\nkey back\n"
-                  "wait 12.5\ntap 540 571\nwait 1.0\ntap 540 1446\nwait 1.0\ntap 167 1501\n"
+        script << "wait 9\ntap 540 760\nwait 1.0\nkey back\n"
+                  "wait 12.5\ntap 540 760\nwait 1.0\ntap 540 1446\nwait 1.0\ntap 167 1501\n"
                   "wait 1.5\nkey back\nwait 1.0\nkey back\n";
     }
     std::vector<std::string> args = {WC_GAME_EXE,
@@ -79,13 +80,8 @@ void BM_IdleWindow(benchmark::State& state) {
                                      gpu ? "gpu" : "software"};
     std::vector<std::string> env = {"DISPLAY=" + display.display(), "SDL_VIDEODRIVER=x11",
                                     "HOME=" + dir.string(), "PATH=/usr/bin:/bin"};
-    std::vector<char*> argv, envp;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (auto& e : env)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
+    std::vector<char*> argv = testing_support::CStringArray(args);
+    std::vector<char*> envp = testing_support::CStringArray(env);
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
